@@ -1,0 +1,25 @@
+#pragma once
+// The background agent: registration with the platform's per-user scheduler, and the
+// periodic check that the scheduler starts every 600 seconds.
+#include <string>
+#include <vector>
+
+namespace Cz {
+
+// Runs an executable (looked up on PATH when the name has no slash) with its output
+// discarded, waits, and returns its exit status, or -1 when it cannot be started.
+int sh(const std::string& path, const std::vector<std::string>& args);
+
+// Writes the registration from the current settings and (re)loads it.
+void installAgent();
+
+// Unloads the agent and deletes its registration.
+void removeAgent();
+
+// Installs or removes the agent when the settings and the registration disagree.
+void syncAgentWithConfig();
+
+// Decides whether an automatic clean is due and runs at most one.
+void runCheck();
+
+}  // namespace Cz

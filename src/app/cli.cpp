@@ -1,0 +1,99 @@
+#include "app/cli.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/agent.hpp"
+#include "cleaner/cleaner.hpp"
+#include "core/identifiers.hpp"
+#include "core/records.hpp"
+#include "core/settings.hpp"
+
+namespace app {
+namespace {
+
+constexpr const char* kUsage =
+    "用法：tavrin [开关]\n"
+    "  （无开关）          打开窗口\n"
+    "  --check             后台检查：到了定时或空间不足时清理一次\n"
+    "  --clean             立即清理，并打印释放了多少\n"
+    "  --status            以 JSON 打印磁盘空间与设置\n"
+    "  --install-agent     安装并加载后台代理\n"
+    "  --uninstall-agent   卸载并删除后台代理\n"
+    "  --help              打印本说明\n"
+    "  --version           打印版本\n";
+
+std::string oneDecimal(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// ISO 8601 in UTC with whole seconds, "" when there is no date.
+std::string isoUtc(const std::optional<Cz::Date>& date) {
+  if (!date) return "";
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::floor<std::chrono::seconds>(*date));
+  std::tm utc{};
+  if (!gmtime_r(&seconds, &utc)) return "";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+void printClean(std::ostream& out) {
+  const CleanReport report = Cz::doClean("手动（命令行）");
+  out << "释放 " << Cleaner::fmt(report.freed) << '\n';
+  for (const std::string& line : report.lines) out << "  " << line << '\n';
+}
+
+}  // namespace
+
+std::string statusJson() {
+  const Cleaner::DiskInfo d = Cleaner::diskInfo();
+  const nlohmann::json status = {
+      {"agentInstalled", Cz::agentInstalled()},
+      {"freeBytes", d.free},
+      {"freePercent", oneDecimal(d.freePercent())},
+      {"lastAuto", isoUtc(Cz::lastAuto())},
+      {"scheduleHours", Cz::scheduleHours()},
+      {"scheduleOn", Cz::scheduleOn()},
+      {"thresholdOn", Cz::thresholdOn()},
+      {"thresholdPct", Cz::thresholdPct()},
+      {"totalBytes", d.total},
+      {"totalFreed", Cz::totalFreed()},
+      {"version", "1.0.0"},
+  };
+  // nlohmann's object keeps its keys sorted; replace guards against a stray byte in a path.
+  return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out) {
+  const auto has = [&args](const char* name) {
+    return std::find(args.begin(), args.end(), name) != args.end();
+  };
+  if (has("--check")) {
+    Cz::runCheck();
+  } else if (has("--clean")) {
+    printClean(out);
+  } else if (has("--status")) {
+    out << statusJson() << '\n';
+  } else if (has("--install-agent")) {
+    Cz::installAgent();
+  } else if (has("--uninstall-agent")) {
+    Cz::removeAgent();
+  } else if (has("--help")) {
+    out << kUsage;
+  } else if (has("--version")) {
+    out << Cz::currentVersion() << '\n';
+  } else {
+    return std::nullopt;
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+// The activity log and the recording of every clean, whoever starts it.
+#include <string>
+
+#include "cleaner/cleaner.hpp"
+
+namespace Cz {
+
+// Appends "[yyyy-MM-dd HH:mm:ss] message\n" (local time) to logFile() in one write.
+void log(const std::string& message);
+
+// Runs one clean of the stored selection, records it (total, time, last report, history)
+// under the store's lock, logs one line and returns the engine's report unchanged.
+CleanReport doClean(const std::string& reason);
+
+}  // namespace Cz
