@@ -1,5 +1,6 @@
 #pragma once
 // The system's fixed identifiers and the places of its files on the running platform.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,13 +21,23 @@ std::string logFile();
 // list on macOS, the systemd user timer on Linux.
 std::string agentPlist();
 
-// The download server's base URL (the "updateServer" setting, https by default).
+// The download server used when the "updateServer" setting holds no usable URL.
+inline constexpr std::string_view kDefaultUpdateServer = "https://download.tavrin.app";
+
+// The download server's base URL: the "updateServer" setting, or kDefaultUpdateServer when
+// the setting is absent, not a string or empty.
 std::string updateServer();
 
-// updateServer() + "/dl/tavrin-update.json".
+// updateServer() (without trailing slashes) + "/dl/tavrin-update.json".
 std::string updateURL();
 
-// The application's short version, compiled in; "1.0.3" when the source has none.
+// The application's short version, from the version source (compiled in from the CMake
+// project version); "1.0.3" when the source has none. Asked afresh on every call.
 std::string currentVersion();
+
+// Replaces the version source; nullptr returns to the compiled-in one. A source returns
+// std::nullopt for "no version".
+using VersionSource = std::optional<std::string> (*)();
+void setVersionSourceForTesting(VersionSource source);
 
 }  // namespace Cz

@@ -61,6 +61,7 @@ std::vector<std::string> history();
 void setHistory(std::vector<std::string> value);  // keeps the newest 30
 std::string lastReport();
 void setLastReport(const std::string& value);
+void setUpdateServer(const std::string& value);  // read through updateServer()
 
 bool anyAutoOn();
 bool agentInstalled();  // a file exists at agentPlist()

@@ -1,0 +1,80 @@
+// The activity log and the recording of every clean.
+#include "core/records.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "core/date_codec.hpp"
+#include "core/document.hpp"
+#include "core/identifiers.hpp"
+#include "core/settings.hpp"
+#include "core/store.hpp"
+#include "platform/clock.hpp"
+#include "platform/places.hpp"
+
+namespace Cz {
+namespace {
+
+// Local time as the records show it, e.g. "03-07 14:05".
+std::string shortStamp() { return dates::localTime(platform::now(), "%m-%d %H:%M"); }
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
+std::string joined(const std::vector<std::string>& lines, const std::string& separator) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += separator;
+    out += lines[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void log(const std::string& message) {
+  const std::string line =
+      "[" + dates::localTime(platform::now(), "%Y-%m-%d %H:%M:%S") + "] " + message + "\n";
+  const std::string path = logFile();
+  // ~/Library/Logs always exists on a Mac; the XDG state folder often does not.
+  if (platform::runningOs() == platform::Os::Linux) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  // One write on an O_APPEND descriptor: the kernel places the whole line at the end, so
+  // the lines of processes that log at the same moment never interleave.
+  while (::write(fd, line.data(), line.size()) < 0 && errno == EINTR) {
+  }
+  ::close(fd);
+}
+
+CleanReport doClean(const std::string& reason) {
+  const Cleaner::Config config = cleanConfig();
+  // The engine can run for minutes; it runs outside the lock so settings stay writable.
+  CleanReport report = Cleaner::run(config);
+  const std::string freed = Cleaner::fmt(report.freed);
+
+  // One transaction for all four records, so cleans ending together in several processes
+  // each add their bytes and their history entry.
+  Store::standard().update([&](doc::Json& d) {
+    doc::setTotalFreed(d, saturatingAdd(doc::totalFreed(d), report.freed));
+    doc::put(d, kLastAuto, dates::encode(platform::now()));
+    doc::put(d, kLastReport, reason + " · " + shortStamp() + " · 释放 " + freed);
+    std::vector<std::string> entries = doc::history(d);
+    entries.push_back(shortStamp() + " " + reason + "：释放 " + freed);
+    doc::setHistory(d, std::move(entries));
+  });
+
+  log("清理（" + reason + "）：释放 " + freed + " ｜ " + joined(report.lines, " / "));
+  return report;
+}
+
+}  // namespace Cz

@@ -1,0 +1,136 @@
+// The settings accessors: each reads the store afresh, each assignment writes it at once.
+#include "core/settings.hpp"
+
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "core/document.hpp"
+#include "core/identifiers.hpp"
+#include "core/store.hpp"
+
+namespace Cz {
+namespace {
+
+doc::Json stored() { return Store::standard().read(); }
+
+void store(std::string_view key, doc::Json value) {
+  Store::standard().update([&](doc::Json& d) { doc::put(d, key, std::move(value)); });
+}
+
+// A stored count below 1 hour or 1 percent would make the trigger fire on every check.
+std::int64_t atLeastOne(std::optional<std::int64_t> value, std::int64_t fallback) {
+  return value && *value >= 1 ? *value : fallback;
+}
+
+// The stored selection when it is a non-empty map of booleans.
+std::optional<CatMap> usableCats(const doc::Json& d) {
+  std::optional<CatMap> m = doc::getBoolMap(d, kCats);
+  if (!m || m->empty()) return std::nullopt;
+  return m;
+}
+
+}  // namespace
+
+const std::array<CatKey, 7> catKeys = {{
+    {"caches", "用户缓存", "各 App 的 ~/Library/Caches（7 天没动过的才清）", "internaldrive"},
+    {"logs", "日志文件", "~/Library/Logs 里 7 天前的日志、3 天前的崩溃报告", "doc.text"},
+    {"trash", "废纸篓", "回收站里超过 7 天的项目（会真正删掉）", "trash"},
+    {"temp", "系统临时文件", "/private/tmp、/var/folders 里 7 天前的临时文件", "clock"},
+    {"xcode", "开发缓存", "Xcode DerivedData、模拟器缓存", "hammer"},
+    {"updates", "App 更新残留", "Sparkle 等更新下载的旧副本", "arrow.triangle.2.circlepath"},
+    {"downloads", "旧安装包", "「下载」里 60 天前的大文件、Hollent下载 30 天前的包", "shippingbox"},
+}};
+
+const CatMap& defaultCats() {
+  static const CatMap all = [] {
+    CatMap m;
+    for (const CatKey& c : catKeys) m.emplace(std::string(c.key), true);
+    return m;
+  }();
+  return all;
+}
+
+bool scheduleOn() { return doc::getBool(stored(), kScheduleOn).value_or(false); }
+void setScheduleOn(bool value) { store(kScheduleOn, value); }
+
+std::int64_t scheduleHours() { return atLeastOne(doc::getInt(stored(), kScheduleHours), 6); }
+void setScheduleHours(std::int64_t value) { store(kScheduleHours, value); }
+
+bool thresholdOn() { return doc::getBool(stored(), kThresholdOn).value_or(false); }
+void setThresholdOn(bool value) { store(kThresholdOn, value); }
+
+std::int64_t thresholdPct() { return atLeastOne(doc::getInt(stored(), kThresholdPct), 10); }
+void setThresholdPct(std::int64_t value) { store(kThresholdPct, value); }
+
+bool launchAtLogin() { return doc::getBool(stored(), kLaunchAtLogin).value_or(true); }
+void setLaunchAtLogin(bool value) { store(kLaunchAtLogin, value); }
+
+CatMap cats() {
+  if (std::optional<CatMap> m = usableCats(stored())) return *m;
+  // Replace the unusable value with the defaults, unless another process stored a
+  // usable selection since the read above: that one is kept and returned.
+  CatMap result = defaultCats();
+  Store::standard().update([&](doc::Json& d) {
+    if (std::optional<CatMap> m = usableCats(d)) {
+      result = std::move(*m);
+      return;
+    }
+    doc::put(d, kCats, defaultCats());
+  });
+  return result;
+}
+void setCats(const CatMap& value) { store(kCats, value); }
+
+std::optional<Date> lastAuto() { return doc::getDate(stored(), kLastAuto); }
+void setLastAuto(std::optional<Date> value) {
+  Store::standard().update([&](doc::Json& d) {
+    if (value) doc::put(d, kLastAuto, dates::encode(*value));
+    else doc::remove(d, kLastAuto);
+  });
+}
+
+std::int64_t totalFreed() { return doc::totalFreed(stored()); }
+void setTotalFreed(std::int64_t value) {
+  Store::standard().update([&](doc::Json& d) { doc::setTotalFreed(d, value); });
+}
+
+std::vector<std::string> history() { return doc::history(stored()); }
+void setHistory(std::vector<std::string> value) {
+  Store::standard().update([&](doc::Json& d) { doc::setHistory(d, std::move(value)); });
+}
+
+std::string lastReport() { return doc::getString(stored(), kLastReport).value_or(""); }
+void setLastReport(const std::string& value) { store(kLastReport, value); }
+
+std::string updateServer() {
+  std::string value = doc::getString(stored(), kUpdateServer).value_or("");
+  return value.empty() ? std::string(kDefaultUpdateServer) : value;
+}
+void setUpdateServer(const std::string& value) { store(kUpdateServer, value); }
+
+bool anyAutoOn() { return scheduleOn() || thresholdOn(); }
+
+bool agentInstalled() {
+  struct stat st;
+  return ::stat(agentPlist().c_str(), &st) == 0;
+}
+
+Cleaner::Config cleanConfig() {
+  const CatMap m = cats();
+  const auto on = [&m](const char* key) {
+    const auto it = m.find(key);
+    return it == m.end() || it->second;
+  };
+  Cleaner::Config config;
+  config.caches = on("caches");
+  config.logs = on("logs");
+  config.trash = on("trash");
+  config.temp = on("temp");
+  config.xcode = on("xcode");
+  config.updates = on("updates");
+  config.downloads = on("downloads");
+  return config;
+}
+
+}  // namespace Cz

@@ -1,0 +1,177 @@
+#include "core/store.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "core/date_codec.hpp"
+#include "core/identifiers.hpp"
+#include "platform/clock.hpp"
+
+namespace Cz {
+namespace {
+
+// The whole content of `path`, or nullopt when it does not exist. An existing file that
+// cannot be read comes back as an empty string with `readable` false.
+std::optional<std::string> slurp(const std::string& path, bool& readable) {
+  readable = true;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    readable = false;
+    return std::string();
+  }
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      readable = false;
+      break;
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+// The object in `text`, or nullopt when it is not one.
+std::optional<nlohmann::json> parseObject(const std::string& text) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  return doc;
+}
+
+std::string parentOf(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
+
+void makeParent(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::create_directories(parentOf(path), ignored);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Moves the unreadable store to a name of its own, never over an earlier damaged copy.
+// False when it could not be moved, so that the caller does not write over it.
+bool keepAside(const std::string& path) {
+  std::string stamp = dates::toIso8601(platform::now(), false);
+  std::erase(stamp, ':');  // colons are awkward in file names on several systems
+  const std::string base = path + ".damaged-" + stamp;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+    // link(2) fails rather than replace an existing name; rename(2) would replace it.
+    if (::link(path.c_str(), target.c_str()) == 0) {
+      ::unlink(path.c_str());
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    // A file system without hard links: the writers hold the lock, so a plain rename
+    // to a name that is free now cannot replace anything.
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) continue;
+    return ::rename(path.c_str(), target.c_str()) == 0;
+  }
+  return false;
+}
+
+// Writes `doc` to a fresh temporary file in the store's folder and renames it over the
+// store, so the store always holds either the old or the new object in full.
+bool replaceAtomically(const std::string& path, const nlohmann::json& doc) {
+  static std::atomic<unsigned> counter{0};
+  const std::string bytes =
+      doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter.fetch_add(1));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself lives in the folder; without this a power cut could undo it.
+  const int dir = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+// Holds the exclusive lock for its lifetime. A lock file that cannot be opened (a folder
+// without write permission) leaves the caller unlocked: the write would fail there anyway.
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(const std::string& lockPath) {
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~ExclusiveLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+  }
+  ExclusiveLock(const ExclusiveLock&) = delete;
+  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+Store::Store(std::string path) : path_(std::move(path)) {}
+
+Store Store::standard() { return Store(settingsFile()); }
+
+nlohmann::json Store::read() const {
+  bool readable = true;
+  const std::optional<std::string> text = slurp(path_, readable);
+  if (!text) return nlohmann::json::object();
+  return parseObject(*text).value_or(nlohmann::json::object());
+}
+
+bool Store::update(const std::function<void(nlohmann::json&)>& change) const {
+  makeParent(path_);
+  const ExclusiveLock lock(lockPath());
+  bool readable = true;
+  const std::optional<std::string> text = slurp(path_, readable);
+  nlohmann::json doc = nlohmann::json::object();
+  if (text) {
+    if (std::optional<nlohmann::json> stored = parseObject(*text)) {
+      doc = std::move(*stored);
+    } else if (!readable || !text->empty()) {
+      // An empty file holds nothing worth keeping; anything else might.
+      if (!keepAside(path_)) return false;
+    }
+  }
+  change(doc);
+  if (!doc.is_object()) doc = nlohmann::json::object();
+  return replaceAtomically(path_, doc);
+}
+
+}  // namespace Cz
