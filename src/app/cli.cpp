@@ -1,13 +1,14 @@
 #include "app/cli.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
+#include <charconv>
+#include <exception>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/agent.hpp"
 #include "cleaner/cleaner.hpp"
+#include "core/date_codec.hpp"
 #include "core/identifiers.hpp"
 #include "core/records.hpp"
 #include "core/settings.hpp"
@@ -26,22 +27,18 @@ constexpr const char* kUsage =
     "  --help              打印本说明\n"
     "  --version           打印版本\n";
 
+// "23.4": fixed point, one decimal, always a point. to_chars ignores the process locale,
+// which a window toolkit may have set from the environment (a comma in de_DE).
 std::string oneDecimal(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
+  char text[512];  // room for the largest double in fixed notation
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
+  return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0.0");
 }
 
 // ISO 8601 in UTC with whole seconds, "" when there is no date.
 std::string isoUtc(const std::optional<Cz::Date>& date) {
-  if (!date) return "";
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(
-      std::chrono::floor<std::chrono::seconds>(*date));
-  std::tm utc{};
-  if (!gmtime_r(&seconds, &utc)) return "";
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
+  return date ? Cz::dates::toIso8601(*date, false) : std::string();
 }
 
 void printClean(std::ostream& out) {
@@ -75,24 +72,31 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
   const auto has = [&args](const char* name) {
     return std::find(args.begin(), args.end(), name) != args.end();
   };
-  if (has("--check")) {
-    Cz::runCheck();
-  } else if (has("--clean")) {
-    printClean(out);
-  } else if (has("--status")) {
-    out << statusJson() << '\n';
-  } else if (has("--install-agent")) {
-    Cz::installAgent();
-  } else if (has("--uninstall-agent")) {
-    Cz::removeAgent();
-  } else if (has("--help")) {
-    out << kUsage;
-  } else if (has("--version")) {
-    out << Cz::currentVersion() << '\n';
-  } else {
-    return std::nullopt;
+  // Every switch ends with status 0 and nothing on standard error: a failure inside an
+  // action (even an exception that should not happen) ends it quietly instead of letting
+  // the runtime print a message and abort.
+  try {
+    if (has("--check")) {
+      Cz::runCheck();
+    } else if (has("--clean")) {
+      printClean(out);
+    } else if (has("--status")) {
+      const std::string text = statusJson();
+      out << text << '\n';
+    } else if (has("--install-agent")) {
+      Cz::installAgent();
+    } else if (has("--uninstall-agent")) {
+      Cz::removeAgent();
+    } else if (has("--help")) {
+      out << kUsage;
+    } else if (has("--version")) {
+      out << Cz::currentVersion() << '\n';
+    } else {
+      return std::nullopt;
+    }
+    out.flush();
+  } catch (...) {
   }
-  out.flush();
   return 0;
 }
 
