@@ -1,13 +1,17 @@
 #pragma once
 // The background agent: registration with the platform's per-user scheduler, and the
 // periodic check that the scheduler starts every 600 seconds.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cleaner/cleaner.hpp"
+
 namespace Cz {
 
-// Runs an executable (looked up on PATH when the name has no slash) with its output
-// discarded, waits, and returns its exit status, or -1 when it cannot be started.
+// Runs an executable (looked up on PATH when the name has no slash) with its input, output
+// and errors on /dev/null, waits, and returns its exit status; 128 + the signal number when
+// a signal ended it; -1 when it cannot be started.
 int sh(const std::string& path, const std::vector<std::string>& args);
 
 // Writes the registration from the current settings and (re)loads it.
@@ -21,5 +25,9 @@ void syncAgentWithConfig();
 
 // Decides whether an automatic clean is due and runs at most one.
 void runCheck();
+
+// The same check with the disk reading supplied, so that a threshold can be hit exactly.
+// `readDisk` is called once, after the agent is synchronised.
+void runCheck(const std::function<Cleaner::DiskInfo()>& readDisk);
 
 }  // namespace Cz
