@@ -1,0 +1,262 @@
+#include "viewmodel/model.hpp"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QThreadPool>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "agent/agent.hpp"
+#include "core/identifiers.hpp"
+#include "core/records.hpp"
+#include "core/settings.hpp"
+#include "core/version.hpp"
+#include "viewmodel/manifest_fetch.hpp"
+#include "viewmodel/version_order.hpp"
+
+namespace {
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QVariantMap toVariant(const Cz::CatMap& cats) {
+  QVariantMap map;
+  for (const auto& [key, on] : cats) map.insert(QString::fromStdString(key), on);
+  return map;
+}
+
+Cz::CatMap toCatMap(const QVariantMap& cats) {
+  Cz::CatMap map;
+  for (auto it = cats.cbegin(); it != cats.cend(); ++it) map[it.key().toStdString()] = it.value().toBool();
+  return map;
+}
+
+}  // namespace
+
+Model::Model(QObject* parent) : Model(Seams{}, parent) {}
+
+Model::Model(Seams seams, QObject* parent) : QObject(parent), seams_(std::move(seams)) {
+  disk_ = Cleaner::diskInfo();
+  busy_ = false;
+  latestVersion_.clear();
+  latestURL_ = QString::fromStdString(Cz::updateServer() + "/dl/tavrin.dmg");
+  checkingUpdate_ = false;
+  updateChecked_ = false;
+  scheduleOn_ = Cz::scheduleOn();
+  scheduleHours_ = Cz::scheduleHours();
+  thresholdOn_ = Cz::thresholdOn();
+  thresholdPct_ = Cz::thresholdPct();
+  launchAtLogin_ = Cz::launchAtLogin();
+  cats_ = toVariant(Cz::cats());
+  lastReport_ = QString::fromStdString(Cz::lastReport());
+  totalFreed_ = Cz::totalFreed();
+  // Opening the window repairs a missing or superfluous agent.
+  Cz::syncAgentWithConfig();
+
+  for (const auto signal : {&Model::scheduleOnChanged, &Model::scheduleHoursChanged,
+                            &Model::thresholdOnChanged, &Model::thresholdPctChanged,
+                            &Model::launchAtLoginChanged, &Model::catsChanged, &Model::diskChanged,
+                            &Model::lastReportChanged, &Model::totalFreedChanged, &Model::busyChanged,
+                            &Model::latestVersionChanged, &Model::latestURLChanged,
+                            &Model::checkingUpdateChanged, &Model::updateCheckedChanged})
+    connect(this, signal, this, &Model::bump);
+
+  checkUpdate();
+}
+
+Model::~Model() {
+  // A request still in flight must not call back into a model that is going away.
+  for (QNetworkReply* reply : network_.findChildren<QNetworkReply*>()) {
+    reply->disconnect();
+    reply->abort();
+  }
+}
+
+void Model::bump() {
+  ++revision_;
+  emit revisionChanged();
+}
+
+void Model::setScheduleOn(bool value) {
+  if (scheduleOn_ == value) return;
+  scheduleOn_ = value;
+  emit scheduleOnChanged();
+}
+
+void Model::setScheduleHours(qint64 value) {
+  if (scheduleHours_ == value) return;
+  scheduleHours_ = value;
+  emit scheduleHoursChanged();
+}
+
+void Model::setThresholdOn(bool value) {
+  if (thresholdOn_ == value) return;
+  thresholdOn_ = value;
+  emit thresholdOnChanged();
+}
+
+void Model::setThresholdPct(qint64 value) {
+  if (thresholdPct_ == value) return;
+  thresholdPct_ = value;
+  emit thresholdPctChanged();
+}
+
+void Model::setLaunchAtLogin(bool value) {
+  if (launchAtLogin_ == value) return;
+  launchAtLogin_ = value;
+  emit launchAtLoginChanged();
+}
+
+void Model::setCats(const QVariantMap& value) {
+  if (cats_ == value) return;
+  cats_ = value;
+  emit catsChanged();
+}
+
+void Model::setCat(const QString& key, bool on) {
+  QVariantMap next = cats_;
+  next.insert(key, on);
+  setCats(next);
+}
+
+bool Model::catOn(const QString& key) const {
+  const auto it = cats_.constFind(key);
+  return it == cats_.cend() || it.value().toBool();
+}
+
+void Model::setDisk(const Cleaner::DiskInfo& value) {
+  // Every refresh notifies, so the parts of the view that read the store redraw with it.
+  disk_ = value;
+  emit diskChanged();
+}
+
+bool Model::hasUpdate() const {
+  return viewmodel::isNewerVersion(latestVersion_.toStdString(), Cz::currentVersion());
+}
+
+void Model::save() {
+  Cz::setScheduleOn(scheduleOn_);
+  Cz::setScheduleHours(scheduleHours_);
+  Cz::setThresholdOn(thresholdOn_);
+  Cz::setThresholdPct(thresholdPct_);
+  Cz::setLaunchAtLogin(launchAtLogin_);
+  Cz::setCats(toCatMap(cats_));
+  Cz::syncAgentWithConfig();
+  bump();
+  emit saved();
+}
+
+void Model::refreshDisk() { setDisk(Cleaner::diskInfo()); }
+
+void Model::cleanNow() {
+  if (busy_) return;
+  busy_ = true;
+  emit busyChanged();
+  // The worker posts its result to the application object, which outlives any model,
+  // and the guard drops it if this model has gone meanwhile.
+  QPointer<Model> self(this);
+  QThreadPool::globalInstance()->start([self] {
+    // The clean reads the selection from the store, not from this model.
+    Cz::doClean("手动");
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self] {
+          if (self) self->publishClean();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void Model::publishClean() {
+  lastReport_ = QString::fromStdString(Cz::lastReport());
+  emit lastReportChanged();
+  totalFreed_ = Cz::totalFreed();
+  emit totalFreedChanged();
+  setDisk(Cleaner::diskInfo());
+  busy_ = false;
+  emit busyChanged();
+}
+
+void Model::checkUpdate() {
+  if (checkingUpdate_) return;
+  checkingUpdate_ = true;
+  emit checkingUpdateChanged();
+  const QUrl url(QString::fromStdString(Cz::updateURL()), QUrl::StrictMode);
+  if (!url.isValid()) {
+    checkingUpdate_ = false;
+    emit checkingUpdateChanged();
+    return;
+  }
+  viewmodel::fetchManifest(network_, url, seams_.updateTimeoutMs,
+                           [this](const viewmodel::Manifest& manifest) {
+                             publishManifest(QString::fromStdString(manifest.version),
+                                             QString::fromStdString(manifest.url));
+                           });
+}
+
+void Model::publishManifest(const QString& version, const QString& url) {
+  checkingUpdate_ = false;
+  emit checkingUpdateChanged();
+  if (!updateChecked_) {
+    updateChecked_ = true;
+    emit updateCheckedChanged();
+  }
+  // An empty member never clears what an earlier check found.
+  if (!version.isEmpty() && version != latestVersion_) {
+    latestVersion_ = version;
+    emit latestVersionChanged();
+  }
+  if (!url.isEmpty() && url != latestURL_) {
+    latestURL_ = url;
+    emit latestURLChanged();
+  }
+}
+
+void Model::openDownload() {
+  const QUrl url(latestURL_, QUrl::StrictMode);
+  if (!url.isValid()) return;
+  if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return;
+  if (url.host().isEmpty()) return;
+  if (seams_.openUrl) seams_.openUrl(url);
+  else QDesktopServices::openUrl(url);
+}
+
+QString Model::fmt(qint64 bytes) const { return QString::fromStdString(Cleaner::fmt(bytes)); }
+
+QString Model::percent1(double value) const { return QString::number(value, 'f', 1); }
+
+QString Model::thresholdEstimate(qint64 total, qint64 pct) const {
+  const double product = static_cast<double>(total) * static_cast<double>(pct) / 100.0;
+  // A hand-edited percentage far outside 0..100 must not overflow the conversion.
+  constexpr double kMax = 9.2e18;
+  std::int64_t bytes = 0;
+  if (product >= kMax) bytes = std::numeric_limits<std::int64_t>::max();
+  else if (product <= -kMax) bytes = std::numeric_limits<std::int64_t>::min();
+  else if (product == product) bytes = static_cast<std::int64_t>(product);
+  return fmt(bytes);
+}
+
+QVariantList Model::catKeys() const {
+  QVariantList list;
+  for (const Cz::CatKey& entry : Cz::catKeys)
+    list.append(QVariantMap{{QStringLiteral("key"), text(entry.key)},
+                            {QStringLiteral("title"), text(entry.title)},
+                            {QStringLiteral("sub"), text(entry.sub)},
+                            {QStringLiteral("icon"), text(entry.icon)}});
+  return list;
+}
+
+QVariantMap Model::agentState() const {
+  return {{QStringLiteral("agentInstalled"), Cz::agentInstalled()},
+          {QStringLiteral("anyAutoOn"), Cz::anyAutoOn()},
+          {QStringLiteral("launchAtLogin"), Cz::launchAtLogin()}};
+}
+
+QString Model::currentVersion() const { return QString::fromStdString(Cz::currentVersion()); }
+
+QString Model::shortVersion() const {
+  constexpr std::string_view version = TAVRIN_VERSION;
+  return version.empty() ? QStringLiteral("1.0.1") : text(version);
+}
