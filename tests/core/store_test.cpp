@@ -1,0 +1,112 @@
+#include "core/store.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/identifiers.hpp"
+#include "core/settings.hpp"
+#include "support/world.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readText;
+using testing_support::ScratchWorld;
+using testing_support::writeText;
+
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+std::vector<std::string> damagedCopies(const std::string& store) {
+  std::vector<std::string> copies;
+  const std::string prefix = fs::path(store).filename().string() + ".damaged-";
+  for (const auto& entry : fs::directory_iterator(fs::path(store).parent_path()))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) copies.push_back(entry.path());
+  return copies;
+}
+
+TEST(Store, UnreadableContentReadsEmptyAndIsKeptAsideBeforeTheFirstWrite) {
+  for (const std::string& damaged :
+       {std::string("{\"scheduleOn\": tru"), std::string("[1, 2]"), std::string("42"),
+        std::string("\xff\xfe\x00junk", 7)}) {
+    ScratchWorld world;
+    const std::string path = Cz::settingsFile();
+    writeText(path, damaged);
+    EXPECT_EQ(Cz::Store::standard().read(), nlohmann::json::object());
+    EXPECT_TRUE(Cz::launchAtLogin());
+    EXPECT_TRUE(damagedCopies(path).empty()) << "a read alone must not move the file";
+
+    Cz::setScheduleOn(true);
+    const std::vector<std::string> copies = damagedCopies(path);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readText(copies[0]), damaged);
+    EXPECT_EQ(nlohmann::json::parse(readText(path)), nlohmann::json({{"scheduleOn", true}}));
+
+    // A second damage gets a copy of its own; the first stays as it was.
+    writeText(path, "again{");
+    Cz::setScheduleOn(false);
+    ASSERT_EQ(damagedCopies(path).size(), 2u);
+    EXPECT_EQ(readText(copies[0]), damaged);
+    EXPECT_FALSE(Cz::scheduleOn());
+  }
+}
+
+TEST(Store, EmptyFileIsReplacedWithoutACopy) {
+  ScratchWorld world;
+  const std::string path = Cz::settingsFile();
+  writeText(path, "");
+  Cz::setThresholdOn(true);
+  EXPECT_TRUE(damagedCopies(path).empty());
+  EXPECT_TRUE(Cz::thresholdOn());
+}
+
+TEST(Store, WritesCreateTheFolderAndLeaveOnlyTheStoreAndItsLock) {
+  ScratchWorld world;
+  const std::string path = Cz::settingsFile();
+  ASSERT_FALSE(testing_support::exists(fs::path(path).parent_path()));
+  for (int i = 1; i <= 5; ++i) Cz::setScheduleHours(i);
+  EXPECT_EQ(namesIn(fs::path(path).parent_path()),
+            (std::set<std::string>{"settings.json", "settings.json.lock"}));
+  EXPECT_EQ(Cz::scheduleHours(), 5);
+}
+
+TEST(Store, TransactionsOfConcurrentProcessesLoseNoUpdate) {
+  ScratchWorld world;
+  constexpr int kProcesses = 8;
+  constexpr int kRounds = 25;
+  const Cz::Store store(Cz::settingsFile());
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int r = 0; r < kRounds; ++r) {
+        store.update([](nlohmann::json& d) {
+          d["n"] = d.value("n", 0) + 1;
+          d["p" + std::to_string(getpid())] = true;
+        });
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const nlohmann::json d = store.read();
+  EXPECT_EQ(d.value("n", 0), kProcesses * kRounds);
+  EXPECT_EQ(d.size(), 1u + kProcesses);
+}
+
+}  // namespace
