@@ -2,7 +2,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "cleaner/cleaner.hpp"
@@ -25,37 +25,37 @@ DiskInfo diskInfo() {
 
 std::string fmt(std::int64_t bytes) {
   if (bytes < 1000) return std::to_string(bytes < 0 ? 0 : bytes) + " 字节";
-  // Decimal units, as file managers show them. Each unit has a fixed number of decimals;
-  // a value that rounds up to 1000 of its unit is shown in the next one ("1 MB", not
-  // "1000 KB").
+  // Decimal units, as file managers show them, each with a fixed number of decimals.
+  // Integer arithmetic rounds halves up (2500 bytes read "3 KB", where binary floating
+  // point would round to even), and a value that rounds to 1000 of its unit is shown in
+  // the next one ("1 MB", not "1000 KB").
   struct Unit {
     const char* name;
-    double size;
+    std::uint64_t step;  // bytes per last shown digit
     int decimals;
   };
-  static constexpr Unit kUnits[] = {{"KB", 1e3, 0}, {"MB", 1e6, 1}, {"GB", 1e9, 2},
-                                    {"TB", 1e12, 1}, {"PB", 1e15, 1}, {"EB", 1e18, 1}};
+  static constexpr Unit kUnits[] = {{"KB", 1000ULL, 0},
+                                    {"MB", 100000ULL, 1},
+                                    {"GB", 10000000ULL, 2},
+                                    {"TB", 100000000000ULL, 1},
+                                    {"PB", 100000000000000ULL, 1},
+                                    {"EB", 100000000000000000ULL, 1}};
   constexpr int kCount = sizeof kUnits / sizeof kUnits[0];
-  std::string number;
+  const auto count = static_cast<std::uint64_t>(bytes);
   for (int i = 0; i < kCount; ++i) {
     const Unit& unit = kUnits[i];
-    const double value = static_cast<double>(bytes) / unit.size;
-    // to_chars ignores the process locale, which the window sets from the environment.
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
-                                   unit.decimals).ptr;
-    number.assign(text, end);
-    // Rounded up to a thousand of this unit: show it in the next one instead.
-    const std::size_t integerDigits = std::min(number.find('.'), number.size());
-    if (i + 1 < kCount && integerDigits >= 4) continue;
+    const std::uint64_t scale = unit.decimals == 0 ? 1 : unit.decimals == 1 ? 10 : 100;
+    const std::uint64_t digits = (count + unit.step / 2) / unit.step;  // no overflow: < 2^64
+    if (i + 1 < kCount && digits >= 1000 * scale) continue;
+    std::string number = std::to_string(digits / scale);
+    // The decimals, zero-padded: 5 hundredths of a GB are ".05".
+    std::string fraction = std::to_string(digits % scale + scale).substr(1);
     // "1.0 MB" reads as "1 MB", "2.50 GB" as "2.5 GB".
-    if (number.find('.') != std::string::npos) {
-      while (number.back() == '0') number.pop_back();
-      if (number.back() == '.') number.pop_back();
-    }
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) number += "." + fraction;
     return number + " " + unit.name;
   }
-  return number;
+  return std::to_string(bytes) + " 字节";  // not reached: the last unit always answers
 }
 
 }  // namespace Cleaner

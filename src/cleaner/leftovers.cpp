@@ -1,0 +1,143 @@
+// The two categories with selection rules of their own: what updaters leave behind (any
+// age), and old installers and archives in the download folders and in /tmp.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "cleaner/cleaner.hpp"
+#include "cleaner/folder.hpp"
+#include "cleaner/remover.hpp"
+#include "cleaner/rules.hpp"
+#include "platform/dir_reader.hpp"
+#include "platform/places.hpp"
+
+namespace Cleaner {
+namespace {
+
+using detail::CountSelf;
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// The part of a name after its last dot; none for a name without one (or a dot name).
+std::string_view extensionOf(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
+}
+
+// Removes the entry `name` of an open folder if there is one, measuring it the way
+// dirSize measures a path: what lies below it, nothing for a file or a link.
+std::int64_t removeMeasuredBelow(int dir, dev_t dev, const std::string& name) {
+  struct stat st;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dev) return 0;
+  const platform::DirEntry entry{name, platform::typeOf(st.st_mode)};
+  return detail::Remover(dev).remove(dir, entry, &st, CountSelf::No).bytes;
+}
+
+// The same for an absolute path: the folder holding it is opened (following links on the
+// way, as any path does), the last component itself is taken as it is.
+std::int64_t removePath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size()) return 0;
+  const detail::SweptFolder parent = detail::openSwept(slash == 0 ? "/" : path.substr(0, slash));
+  return parent ? removeMeasuredBelow(parent.fd.get(), parent.id.dev, path.substr(slash + 1)) : 0;
+}
+
+void updateJunk(std::int64_t& freed) {
+  const std::string home = platform::home();
+  // "Caches/*/org.sparkle-project.Sparkle": every real subfolder of Caches, none reached
+  // through a link.
+  if (detail::SweptFolder caches = detail::openSwept(home + "/Library/Caches")) {
+    platform::DirReader reader(std::move(caches.fd));
+    while (std::optional<platform::DirEntry> entry = reader.next()) {
+      if (entry->type != platform::EntryType::Folder && entry->type != platform::EntryType::Unknown)
+        continue;
+      const detail::SweptFolder app = detail::openBelow(reader.fd(), entry->name, caches.id.dev);
+      if (app) freed += removeMeasuredBelow(app.fd.get(), app.id.dev, "org.sparkle-project.Sparkle");
+    }
+  }
+  for (const char* suffix : {"/Library/Caches/com.tencent.workbuddy.mac.BundleMigration",
+                             "/Library/Caches/com.tencent.wechat.copy",
+                             "/Library/Application Support/Grok Bot/sand-update-kept"})
+    freed += removePath(home + suffix);
+  // Citro Labs keeps its updater's downloads beside its data, under names with "update".
+  if (detail::SweptFolder citro = detail::openSwept(home + "/Library/Application Support/Citro Labs")) {
+    platform::DirReader reader(std::move(citro.fd));
+    while (std::optional<platform::DirEntry> entry = reader.next())
+      if (lowerAscii(entry->name).find("update") != std::string::npos)
+        freed += removeMeasuredBelow(reader.fd(), citro.id.dev, entry->name);
+  }
+}
+
+bool installerOrArchive(std::string_view name) {
+  static constexpr std::array<std::string_view, 9> kExtensions = {
+      "dmg", "pkg", "iso", "zip", "xz", "tgz", "7z", "rar", "app"};
+  const std::string extension = lowerAscii(extensionOf(name));
+  if (std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end()) return true;
+  return extension == "gz" && lowerAscii(name).ends_with(".tar.gz");
+}
+
+void oldDownloads(int days, std::int64_t& freed) {
+  const std::string home = platform::home();
+  freed += cleanOldChildren(home + "/Downloads/Hollent下载", days, 1);
+
+  // Installers and archives in Downloads: sixty days, whatever the argument says.
+  if (detail::SweptFolder downloads = detail::openSwept(home + "/Downloads")) {
+    const detail::Cutoff cutoff = detail::cutoffDaysAgo(60);
+    detail::Remover remover(downloads.id.dev);
+    platform::DirReader reader(std::move(downloads.fd));
+    while (std::optional<platform::DirEntry> entry = reader.next()) {
+      if (detail::hiddenName(entry->name) || !installerOrArchive(entry->name)) continue;
+      struct stat st;
+      const bool known = ::fstatat(reader.fd(), entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      if (known && (st.st_dev != downloads.id.dev || detail::hiddenFlag(st))) continue;
+      if (known && !detail::olderThan(st, cutoff)) continue;
+      // A bundle (a folder) counts what it holds, anything else its own size.
+      freed += remover.remove(reader.fd(), *entry, known ? &st : nullptr, CountSelf::Yes).bytes;
+    }
+  }
+
+  // Release and check-out scratch that build tools leave in /tmp, after a day.
+  if (detail::SweptFolder tmp = detail::openSwept(platform::systemPath("/tmp"))) {
+    const detail::Cutoff cutoff = detail::cutoffSecondsAgo(86400);
+    detail::Remover remover(tmp.id.dev);
+    platform::DirReader reader(std::move(tmp.fd));
+    while (std::optional<platform::DirEntry> entry = reader.next()) {
+      const std::string_view name = entry->name;
+      if (!name.starts_with("rel-") && !name.starts_with("chk") && !name.starts_with("vchk")) continue;
+      struct stat st;
+      if (::fstatat(reader.fd(), entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (st.st_dev != tmp.id.dev || !detail::olderThan(st, cutoff)) continue;
+      freed += remover.remove(reader.fd(), *entry, &st, CountSelf::No).bytes;
+    }
+  }
+}
+
+}  // namespace
+
+CategoryResult cleanUpdateJunk() {
+  std::int64_t freed = 0;
+  try {
+    updateJunk(freed);
+  } catch (...) {  // out of memory: keep what went
+  }
+  return {"App 更新残留", freed};
+}
+
+CategoryResult cleanOldDownloads(int days) {
+  std::int64_t freed = 0;
+  try {
+    oldDownloads(days, freed);
+  } catch (...) {  // out of memory: keep what went
+  }
+  return {"旧安装包 / 下载残留", freed};
+}
+
+}  // namespace Cleaner

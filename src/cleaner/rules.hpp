@@ -1,0 +1,64 @@
+#pragma once
+// The small judgements every sweep shares: what is hidden, what is protected, what is old.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/clock.hpp"
+
+namespace Cleaner::detail {
+
+// Hidden entries are neither judged nor counted. A leading dot is enough to know, so such
+// names are passed over without a stat.
+inline bool hiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+// macOS also hides entries by a flag, which only a stat can tell.
+inline bool hiddenFlag([[maybe_unused]] const struct stat& st) {
+#ifdef __APPLE__
+  return (st.st_flags & UF_HIDDEN) != 0;
+#else
+  return false;
+#endif
+}
+
+// Our own files (the log in the swept logs folder, above all) must survive every sweep.
+inline bool protectedName(std::string_view name) {
+  return name.find("Tavrin") != std::string_view::npos ||
+         name.find("Rererodidod") != std::string_view::npos;
+}
+
+// A moment to the nanosecond, compared with a file's modification time at full precision.
+struct Cutoff {
+  std::int64_t sec = 0;
+  std::int64_t nsec = 0;
+};
+
+// now() minus `seconds`.
+inline Cutoff cutoffSecondsAgo(std::int64_t seconds) {
+  const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              platform::now().time_since_epoch())
+                              .count();
+  std::int64_t sec = ns / 1000000000;
+  std::int64_t nsec = ns % 1000000000;
+  if (nsec < 0) {
+    nsec += 1000000000;
+    --sec;
+  }
+  return Cutoff{sec - seconds, nsec};
+}
+
+// now() minus whole days of 86,400 seconds: no calendar, so daylight saving plays no part.
+inline Cutoff cutoffDaysAgo(int days) { return cutoffSecondsAgo(std::int64_t{days} * 86400); }
+
+// Old means modified strictly before the cutoff; an entry modified at the cutoff stays.
+inline bool olderThan(const struct stat& st, Cutoff cutoff) {
+#ifdef __APPLE__
+  const struct timespec& m = st.st_mtimespec;
+#else
+  const struct timespec& m = st.st_mtim;
+#endif
+  return m.tv_sec < cutoff.sec || (m.tv_sec == cutoff.sec && m.tv_nsec < cutoff.nsec);
+}
+
+}  // namespace Cleaner::detail
