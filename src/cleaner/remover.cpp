@@ -59,7 +59,10 @@ class Job {
     // A folder always counts what lies below it; only its own name decides nothing.
     const Step step = handle(parent, entry, first, countSelf == CountSelf::Yes, true);
     if (step != Step::Entered) return {bytes_, step == Step::Done};
-    return {bytes_, walk(parent)};
+    // The walk adds to bytes_: it must finish before bytes_ is read (the clauses of a
+    // braced list are evaluated left to right).
+    const bool gone = walk(parent);
+    return {bytes_, gone};
   }
 
  private:
