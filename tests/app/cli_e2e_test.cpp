@@ -1,0 +1,329 @@
+// The executable as users and the agent run it: a child process whose HOME, TMPDIR,
+// XDG_* and TAVRIN_ROOT point into a scratch world.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cleaner/cleaner.hpp"
+#include "core/identifiers.hpp"
+#include "core/settings.hpp"
+#include "support/world.hpp"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+using testing_support::exists;
+using testing_support::readText;
+using testing_support::ScratchWorld;
+
+constexpr double kDay = 86400;
+const std::string kReason = "手动（命令行）";
+
+struct Outcome {
+  int status = -1;  // the exit status; -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// A started child whose standard output and error go to files of the world.
+class Child {
+ public:
+  Child(const ScratchWorld& world, const std::vector<std::string>& args) {
+    static int serial = 0;
+    const std::string stem = world.base() + "/child-" + std::to_string(serial++);
+    outPath_ = stem + ".out";
+    errPath_ = stem + ".err";
+    testing_support::writeText(stem + ".in", "");
+    std::vector<std::string> argv{TAVRIN_EXECUTABLE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (stem + ".in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The world's variables are set in this process's environment; the child inherits them.
+    if (posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  Outcome wait() {
+    Outcome outcome;
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status))
+      outcome.status = WEXITSTATUS(status);
+    outcome.out = readText(outPath_);
+    outcome.err = readText(errPath_);
+    return outcome;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string outPath_, errPath_;
+};
+
+Outcome run(const ScratchWorld& world, const std::vector<std::string>& args) {
+  return Child(world, args).wait();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+json statusOf(const ScratchWorld& world) {
+  const Outcome o = run(world, {"--status"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(o.out.ends_with("}\n")) << o.out;
+  return json::parse(o.out, nullptr, false);
+}
+
+// A seeded file of the world: where it is, its size, and whether a clean should take it.
+struct Seed {
+  std::string path;
+  std::int64_t size;
+  bool goes;
+  std::string category;  // the report line's name of the category that takes it
+};
+
+// Places files the categories take and files they must leave, each with its own size.
+class SeededHome {
+ public:
+  explicit SeededHome(const ScratchWorld& world, int copies = 1) : world_(world) {
+    const std::string h = world.home();
+    for (int i = 0; i < copies; ++i) {
+      const std::string n = std::to_string(i);
+      // A young cache folder is entered: its old entry goes, its young one stays.
+      file(h + "/Library/Caches/com.example.app" + n + "/old.bin", 10 * kDay, true, "用户缓存");
+      file(h + "/Library/Caches/com.example.app" + n + "/new.bin", 3600, false, "");
+      // An old cache folder goes whole, whatever the age of what it holds.
+      file(h + "/Library/Caches/com.stale.app" + n + "/a/young.dat", 60, true, "用户缓存");
+      file(h + "/Library/Caches/com.stale.app" + n + "/b.dat", 20 * kDay, true, "用户缓存");
+      testing_support::setAge(h + "/Library/Caches/com.stale.app" + n + "/a", now_, 9 * kDay);
+      testing_support::setAge(h + "/Library/Caches/com.stale.app" + n, now_, 9 * kDay);
+      file(h + "/.cache/tool" + n + "/old.cache", 8 * kDay, true, "用户缓存");
+      file(h + "/Library/Logs/old" + n + ".log", 10 * kDay, true, "日志");
+      file(h + "/Library/Logs/recent" + n + ".log", kDay, false, "");
+      file(h + "/.Trash/junk" + n + ".txt", 8 * kDay, true, "废纸篓");
+      file(world.tmp() + "/scratch" + n + ".tmp", 4 * kDay, true, "系统临时文件");
+      file(world.tmp() + "/fresh" + n + ".tmp", kDay, false, "");
+      // Update leftovers go whatever their age.
+      file(h + "/Library/Caches/com.tencent.wechat.copy/blob" + n, 60, true, "App 更新残留");
+      file(h + "/Downloads/setup" + n + ".dmg", 61 * kDay, true, "旧安装包 / 下载残留");
+      file(h + "/Downloads/keep" + n + ".dmg", 59 * kDay, false, "");
+    }
+  }
+
+  const std::vector<Seed>& seeds() const { return seeds_; }
+
+  std::int64_t bytesGone() const {
+    std::int64_t sum = 0;
+    for (const Seed& s : seeds_)
+      if (!exists(s.path)) sum += s.size;
+    return sum;
+  }
+
+  std::int64_t bytesThatGo(const std::string& category = "") const {
+    std::int64_t sum = 0;
+    for (const Seed& s : seeds_)
+      if (s.goes && (category.empty() || s.category == category)) sum += s.size;
+    return sum;
+  }
+
+ private:
+  void file(const std::string& path, double age, bool goes, const std::string& category) {
+    const std::int64_t size = 1000 + 37 * static_cast<std::int64_t>(seeds_.size());
+    testing_support::writeFile(path, size);
+    testing_support::setAge(path, now_, age);
+    seeds_.push_back({path, size, goes, category});
+  }
+
+  const ScratchWorld& world_;
+  std::chrono::system_clock::time_point now_ = std::chrono::system_clock::now();
+  std::vector<Seed> seeds_;
+};
+
+const std::vector<std::string> kCategoryNames = {
+    "用户缓存", "日志", "废纸篓", "系统临时文件", "开发缓存（Xcode）", "App 更新残留",
+    "旧安装包 / 下载残留"};
+
+// "[yyyy-MM-dd HH:mm:ss] 清理（手动（命令行））：释放 F ｜ L1 / … / L7"
+const std::regex kCleanLogLine(
+    R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\] 清理（手动（命令行））：释放 [^｜]+ ｜ 用户缓存：.+ / 日志：.+ / 废纸篓：.+ / 系统临时文件：.+ / 开发缓存（Xcode）：.+ / App 更新残留：.+ / 旧安装包 / 下载残留：.+$)");
+
+TEST(CommandLineProcess, StatusOnAFreshStoreShowsTheDefaults) {
+  ScratchWorld world;
+  const Outcome o = run(world, {"--status"});
+  ASSERT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  const json s = json::parse(o.out);
+  const std::vector<std::string> keys = {"agentInstalled", "freeBytes",   "freePercent",
+                                         "lastAuto",       "scheduleHours", "scheduleOn",
+                                         "thresholdOn",    "thresholdPct",  "totalBytes",
+                                         "totalFreed",     "version"};
+  std::vector<std::string> found;
+  for (const auto& [key, value] : s.items()) found.push_back(key);
+  EXPECT_EQ(found, keys);
+  // Sorted in the text itself, not only once parsed.
+  std::size_t last = 0;
+  for (const std::string& key : keys) {
+    const std::size_t at = o.out.find("\"" + key + "\"");
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_GT(at, last) << key;
+    last = at;
+  }
+  EXPECT_EQ(s["agentInstalled"], false);
+  EXPECT_EQ(s["lastAuto"], "");
+  EXPECT_EQ(s["scheduleHours"], 6);
+  EXPECT_EQ(s["scheduleOn"], false);
+  EXPECT_EQ(s["thresholdOn"], false);
+  EXPECT_EQ(s["thresholdPct"], 10);
+  EXPECT_EQ(s["totalFreed"], 0);
+  EXPECT_EQ(s["version"], "1.0.0");
+  for (const char* key : {"freeBytes", "totalBytes", "scheduleHours", "thresholdPct", "totalFreed"})
+    EXPECT_TRUE(s[key].is_number_integer()) << key;
+  ASSERT_TRUE(s["freePercent"].is_string());
+  const std::string percent = s["freePercent"];
+  EXPECT_TRUE(std::regex_match(percent, std::regex(R"(\d+\.\d)"))) << percent;
+  const double total = s["totalBytes"].get<double>();
+  ASSERT_GT(total, 0);
+  EXPECT_NEAR(std::stod(percent), s["freeBytes"].get<double>() / total * 100, 1.0);
+  EXPECT_FALSE(exists(Cz::settingsFile())) << "--status only reads";
+}
+
+TEST(CommandLineProcess, StatusReadsStoredValuesThroughTheAccessors) {
+  const struct {
+    json stored;
+    std::map<std::string, json> shown;
+  } cases[] = {
+      {{{"scheduleHours", 0}, {"thresholdPct", 0}},
+       {{"scheduleHours", 6}, {"thresholdPct", 10}}},
+      {{{"scheduleHours", -5}, {"thresholdPct", 150}, {"scheduleOn", true}, {"thresholdOn", true}},
+       {{"scheduleHours", 6}, {"thresholdPct", 150}, {"scheduleOn", true}, {"thresholdOn", true}}},
+      {{{"scheduleHours", 48}, {"scheduleOn", "yes"}, {"thresholdPct", 12.5}},
+       {{"scheduleHours", 48}, {"scheduleOn", false}, {"thresholdPct", 10}}},
+      {{{"totalFreed", 123456789.0}, {"lastAutoRun", {{"$date", "2026-12-21T07:05:00.750Z"}}}},
+       {{"totalFreed", 123456789}, {"lastAuto", "2026-12-21T07:05:00Z"}}},
+      {{{"totalFreed", 1e300}, {"lastAutoRun", "2026-12-21T07:05:00Z"}},
+       {{"totalFreed", 0}, {"lastAuto", ""}}},
+  };
+  for (const auto& c : cases) {
+    ScratchWorld world;
+    testing_support::writeText(Cz::settingsFile(), c.stored.dump());
+    const json s = statusOf(world);
+    for (const auto& [key, value] : c.shown) EXPECT_EQ(s[key], value) << key << " of " << c.stored;
+  }
+  ScratchWorld world;
+  testing_support::writeText(Cz::agentPlist(), "[Timer]\n");
+  EXPECT_EQ(statusOf(world)["agentInstalled"], true);
+}
+
+TEST(CommandLineProcess, CleanPrintsWhatItFreedAndRecordsIt) {
+  ScratchWorld world;
+  const SeededHome seeded(world);
+  Cz::setTotalFreed(5000);
+  const Outcome o = run(world, {"--clean"});
+  ASSERT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+
+  for (const Seed& s : seeded.seeds()) EXPECT_EQ(exists(s.path), !s.goes) << s.path;
+  const std::int64_t freed = seeded.bytesThatGo();
+  std::string expected = "释放 " + Cleaner::fmt(freed) + "\n";
+  std::vector<std::string> lines;
+  for (const std::string& name : kCategoryNames) {
+    lines.push_back(name + "：" + Cleaner::fmt(seeded.bytesThatGo(name)));
+    expected += "  " + lines.back() + "\n";
+  }
+  EXPECT_EQ(o.out, expected);
+
+  EXPECT_EQ(Cz::totalFreed(), 5000 + freed);
+  ASSERT_TRUE(Cz::lastAuto().has_value());
+  const std::string f = Cleaner::fmt(freed);
+  EXPECT_TRUE(std::regex_match(Cz::lastReport(),
+                               std::regex(kReason + " · \\d\\d-\\d\\d \\d\\d:\\d\\d · 释放 " + f)))
+      << Cz::lastReport();
+  ASSERT_EQ(Cz::history().size(), 1u);
+  EXPECT_TRUE(std::regex_match(Cz::history()[0],
+                               std::regex("\\d\\d-\\d\\d \\d\\d:\\d\\d " + kReason + "：释放 " + f)))
+      << Cz::history()[0];
+  const std::vector<std::string> logged = linesOf(readText(Cz::logFile()));
+  ASSERT_EQ(logged.size(), 1u);
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : " / ") + line;
+  EXPECT_TRUE(logged[0].ends_with("] 清理（" + kReason + "）：释放 " + f + " ｜ " + joined))
+      << logged[0];
+  EXPECT_TRUE(std::regex_match(logged[0], kCleanLogLine)) << logged[0];
+}
+
+TEST(CommandLineProcess, EightCleansStartedTogetherLoseNoRecord) {
+  ScratchWorld world;
+  const SeededHome seeded(world, 12);
+  std::vector<Child> children;
+  for (int i = 0; i < 8; ++i) children.emplace_back(world, std::vector<std::string>{"--clean"});
+  for (Child& child : children) {
+    const Outcome o = child.wait();
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(o.out.starts_with("释放 ")) << o.out;
+    EXPECT_EQ(linesOf(o.out).size(), 8u) << o.out;
+  }
+  for (const Seed& s : seeded.seeds()) EXPECT_EQ(exists(s.path), !s.goes) << s.path;
+  // Whatever each process took, the bytes that went are counted once, all of them.
+  EXPECT_EQ(Cz::totalFreed(), seeded.bytesGone());
+  EXPECT_EQ(Cz::totalFreed(), seeded.bytesThatGo());
+  const std::vector<std::string> history = Cz::history();
+  EXPECT_EQ(history.size(), 8u);
+  for (const std::string& entry : history)
+    EXPECT_NE(entry.find(" " + kReason + "：释放 "), std::string::npos) << entry;
+  const std::string log = readText(Cz::logFile());
+  EXPECT_TRUE(log.ends_with("\n"));
+  const std::vector<std::string> logged = linesOf(log);
+  EXPECT_EQ(logged.size(), 8u);
+  for (const std::string& line : logged) EXPECT_TRUE(std::regex_match(line, kCleanLogLine)) << line;
+}
+
+TEST(CommandLineProcess, TheFirstSwitchInTheFixedOrderWins) {
+  ScratchWorld world;
+  const Outcome o = run(world, {"--status", "--clean"});
+  ASSERT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(o.out.starts_with("释放 ")) << o.out;
+  EXPECT_EQ(o.out.find('{'), std::string::npos);
+  EXPECT_EQ(Cz::history().size(), 1u);
+}
+
+TEST(CommandLineProcess, HelpAndVersionPrintAndEndWithZero) {
+  ScratchWorld world;
+  const Outcome help = run(world, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* name : {"--check", "--clean", "--status", "--install-agent", "--uninstall-agent",
+                           "--help", "--version"})
+    EXPECT_NE(help.out.find(name), std::string::npos) << name;
+  const Outcome version = run(world, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out, "1.0.3\n");
+}
+
+}  // namespace
