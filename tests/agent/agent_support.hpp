@@ -1,0 +1,50 @@
+#pragma once
+// Helpers for the agent's tests: fake scheduler commands that record how they were called,
+// an environment variable set for one scope, and running a tool with its output captured.
+// Everything lives in the test's ScratchWorld.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace agent_test {
+
+// Sets (or, with std::nullopt, unsets) an environment variable until the end of the scope.
+class EnvVar {
+ public:
+  EnvVar(std::string name, std::optional<std::string> value);
+  ~EnvVar();
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
+};
+
+// A shell script at `path` that appends one line to `record` per call: its name, then each
+// argument, separated by "|". It exits with the number in `statusFile`, 0 when absent.
+// With `watch`, each line ends in "|+" when that file exists at the call and "|-" when not.
+void writeFakeCommand(const std::string& path, const std::string& name, const std::string& record,
+                      const std::string& statusFile, const std::string& watch = "");
+
+// The recorded calls, one element per line, in call order; empty when none.
+std::vector<std::string> recordedCalls(const std::string& record);
+
+struct Captured {
+  int status = -1;     // exit status, 128 + signal, or -1 when it could not run
+  std::string output;  // standard output and standard error together
+};
+
+// Runs argv[0] (looked up on PATH when it has no slash) with `env` as its whole
+// environment, standard input on /dev/null, output captured through a file in `scratch`.
+Captured run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+             const std::string& scratch);
+
+// The current process's environment as a map.
+std::map<std::string, std::string> currentEnvironment();
+
+// Lines of `text` (a final line feed does not start another line).
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace agent_test
