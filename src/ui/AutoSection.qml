@@ -1,0 +1,190 @@
+import QtQuick
+import Tavrin.Ui
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Automatic cleaning: start at login, every N hours (card ①), on low free space (card ②).
+// Every control writes one model property; each change of the five is saved at once.
+ColumnLayout {
+    id: section
+    required property Model m
+    property color accent: Theme.accent
+
+    spacing: 10
+
+    // Saves follow changes of the model's values, never the controls' first display,
+    // so opening or redrawing the window writes nothing.
+    Connections {
+        target: section.m
+        function onLaunchAtLoginChanged() { section.m.save() }
+        function onScheduleOnChanged() { section.m.save() }
+        function onScheduleHoursChanged() { section.m.save() }
+        function onThresholdOnChanged() { section.m.save() }
+        function onThresholdPctChanged() { section.m.save() }
+    }
+
+    Txt {
+        text: "自动清理"
+        size: 13
+        font.weight: Font.DemiBold
+    }
+
+    // Start at login.
+    Card {
+        objectName: "loginCard"
+        Layout.fillWidth: true
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Item {
+                implicitWidth: 22
+                implicitHeight: power.implicitHeight
+                Glyph {
+                    id: power
+                    anchors.centerIn: parent
+                    name: "power"
+                    size: 14
+                    color: section.accent
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 1
+                Txt {
+                    Layout.fillWidth: true
+                    text: "开机自动运行"
+                    size: 13
+                    font.weight: Font.DemiBold
+                }
+                Txt {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: "登录后自动起后台守护（每 10 分钟检查一次；关掉窗口也会跑）"
+                    size: 11
+                    color: Theme.secondary
+                }
+            }
+            Switch {
+                objectName: "loginSwitch"
+                padding: 0
+                checked: section.m.launchAtLogin
+                onToggled: section.m.launchAtLogin = checked
+            }
+        }
+    }
+
+    OptionCard {
+        objectName: "scheduleCard"
+        icon: "clock.arrow.circlepath"
+        title: "① 定时清理"
+        sub: "每隔一段时间自动清一次"
+        accent: section.accent
+        on: section.m.scheduleOn
+        onSwitched: value => section.m.scheduleOn = value
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Txt {
+                text: "每"
+                size: 12
+                color: Theme.secondary
+            }
+            ComboBox {
+                id: hours
+                objectName: "hoursPicker"
+                readonly property var values: [1, 3, 6, 12, 24]
+                Layout.preferredWidth: 150
+                model: values.map(v => v === 24 ? "24 小时（每天）" : v + " 小时")
+                // A stored value outside the list selects nothing.
+                currentIndex: values.indexOf(section.m.scheduleHours)
+                onActivated: index => section.m.scheduleHours = values[index]
+            }
+            Txt {
+                text: "自动清理一次"
+                size: 12
+                color: Theme.secondary
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    OptionCard {
+        objectName: "thresholdCard"
+        icon: "exclamationmark.triangle"
+        title: "② 空间不足时清理"
+        sub: "剩余空间低于设定比例时自动清"
+        accent: section.accent
+        on: section.m.thresholdOn
+        onSwitched: value => section.m.thresholdOn = value
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                // The slider shows the free share that is "used up": 100 − threshold.
+                Slider {
+                    id: slider
+                    objectName: "thresholdSlider"
+                    Layout.fillWidth: true
+                    from: 50
+                    to: 95
+                    stepSize: 1
+                    snapMode: Slider.SnapAlways
+                    value: 100 - section.m.thresholdPct
+                    onMoved: section.m.thresholdPct = 100 - Math.trunc(value)
+                }
+                Txt {
+                    objectName: "thresholdLabel"
+                    Layout.preferredWidth: 82
+                    horizontalAlignment: Text.AlignRight
+                    text: "低于 " + section.m.thresholdPct + "%"
+                    size: 13
+                    font.weight: Font.DemiBold
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Txt {
+                    text: "满（0% 空余）"
+                    size: 10
+                    color: Theme.secondary
+                }
+                Item { Layout.fillWidth: true }
+                Txt {
+                    text: "空（100%）"
+                    size: 10
+                    color: Theme.secondary
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 6
+                Txt {
+                    objectName: "estimateText"
+                    text: "≈ 剩余 " + section.m.thresholdEstimate(section.m.diskTotal, section.m.thresholdPct)
+                          + " 时开始清理"
+                    size: 11.5
+                    font.weight: Font.Medium
+                    color: section.accent
+                }
+                Txt {
+                    objectName: "volumeText"
+                    text: "（磁盘共 " + section.m.fmt(section.m.diskTotal) + "）"
+                    size: 10.5
+                    color: Theme.secondary
+                }
+            }
+            Txt {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: "后台每 10 分钟检查一次：剩余空间 ≤ 这个值就自动清；把开关关掉就只手动清"
+                size: 10.5
+                color: Theme.secondary
+            }
+        }
+    }
+}

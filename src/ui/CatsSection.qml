@@ -1,0 +1,99 @@
+import QtQuick
+import Tavrin.Ui
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The cleaning scope: one row per category, each with a switch that takes the category
+// out of every later clean. A flip is the one place where the scope is saved.
+ColumnLayout {
+    id: section
+    required property Model m
+    readonly property var entries: m.catKeys()
+
+    spacing: 8
+
+    Txt {
+        text: "清理范围（都会清，可单独关掉）"
+        size: 13
+        font.weight: Font.DemiBold
+    }
+
+    Card {
+        objectName: "catsList"
+        Layout.fillWidth: true
+        inset: 0
+
+        Repeater {
+            id: rows
+            model: section.entries
+            delegate: ColumnLayout {
+                id: entry
+                required property var modelData
+                required property int index
+                objectName: "cat_" + modelData.key
+                Layout.fillWidth: true
+                spacing: 0
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.topMargin: 7
+                    Layout.bottomMargin: 7
+                    spacing: 10
+                    Item {
+                        implicitWidth: 20
+                        implicitHeight: symbol.implicitHeight
+                        Glyph {
+                            id: symbol
+                            anchors.centerIn: parent
+                            name: entry.modelData.icon
+                            size: 12
+                            color: Theme.secondary
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 1
+                        Txt {
+                            Layout.fillWidth: true
+                            text: entry.modelData.title
+                            size: 12
+                            font.weight: Font.Medium
+                        }
+                        Txt {
+                            Layout.fillWidth: true
+                            text: entry.modelData.sub
+                            size: 10
+                            color: Theme.secondary
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                        }
+                    }
+                    Switch {
+                        objectName: "catSwitch"
+                        padding: 0
+                        scale: 0.8
+                        // A key missing from the map counts as on.
+                        checked: {
+                            const on = section.m.cats[entry.modelData.key];
+                            return on === undefined ? true : on;
+                        }
+                        onToggled: {
+                            section.m.setCat(entry.modelData.key, checked);
+                            section.m.save();
+                        }
+                    }
+                }
+                Rectangle {
+                    objectName: "divider"
+                    visible: entry.index < rows.count - 1
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.separator
+                    opacity: 0.35
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,282 @@
+import QtQuick
+import Tavrin.Ui
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The window's one view: header, disk card, automatic cleaning, scope and footer. It owns
+// its model, created when the view is, for as long as the view lives.
+Item {
+    id: root
+    property alias m: model
+    readonly property color accent: Theme.accent
+
+    implicitWidth: 560
+    implicitHeight: body.implicitHeight + 2 * 22
+
+    Model { id: model }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.window
+    }
+
+    // The disk card follows the volume without any action by the user.
+    Timer {
+        interval: 5000
+        repeat: true
+        running: root.visible
+        onTriggered: model.refreshDisk()
+    }
+
+    ColumnLayout {
+        id: body
+        x: 22
+        y: 22
+        width: root.width - 2 * 22
+        spacing: 16
+
+        // Header: product identity, version and update status, the clean-now button.
+        RowLayout {
+            objectName: "header"
+            Layout.fillWidth: true
+            spacing: 12
+
+            Rectangle {
+                implicitWidth: 52
+                implicitHeight: 52
+                radius: 14
+                color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.16)
+                Glyph {
+                    anchors.centerIn: parent
+                    name: "wand.and.stars"
+                    size: 26
+                    color: root.accent
+                }
+            }
+
+            ColumnLayout {
+                spacing: 2
+                RowLayout {
+                    spacing: 8
+                    Txt {
+                        text: "Tavrin"
+                        size: 22
+                        font.bold: true
+                    }
+                    Txt {
+                        objectName: "versionBadge"
+                        text: "v" + model.shortVersion()
+                        size: 11
+                        color: Theme.secondary
+                    }
+                }
+                Txt {
+                    text: "AI 帮你盯着磁盘 · 自动清理 · 解放双手"
+                    size: 12
+                    color: Theme.secondary
+                }
+                RowLayout {
+                    spacing: 8
+                    Txt {
+                        objectName: "currentVersion"
+                        text: "v" + model.currentVersion()
+                        size: 10.5
+                        color: Theme.secondary
+                    }
+                    // The update area: checking, a newer version, or the check link.
+                    Txt {
+                        objectName: "checkingText"
+                        visible: model.checkingUpdate
+                        text: "检查更新中…"
+                        size: 10.5
+                        color: Theme.secondary
+                    }
+                    Txt {
+                        objectName: "newVersionText"
+                        visible: !model.checkingUpdate && model.hasUpdate
+                        text: "发现新版本 v" + model.latestVersion
+                        size: 10.5
+                        font.weight: Font.DemiBold
+                        color: root.accent
+                    }
+                    AbstractButton {
+                        objectName: "downloadButton"
+                        visible: !model.checkingUpdate && model.hasUpdate
+                        leftPadding: 9
+                        rightPadding: 9
+                        topPadding: 3
+                        bottomPadding: 3
+                        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                        contentItem: Txt {
+                            text: "去下载"
+                            size: 10.5
+                            font.weight: Font.DemiBold
+                            color: "white"
+                        }
+                        background: Rectangle {
+                            radius: height / 2
+                            color: root.accent
+                        }
+                        onClicked: model.openDownload()
+                    }
+                    Txt {
+                        objectName: "upToDateText"
+                        visible: !model.checkingUpdate && !model.hasUpdate && model.updateChecked
+                        text: "已是最新"
+                        size: 10.5
+                        color: Theme.secondary
+                    }
+                    AbstractButton {
+                        objectName: "checkLink"
+                        visible: !model.checkingUpdate && !model.hasUpdate
+                        implicitWidth: implicitContentWidth
+                        implicitHeight: implicitContentHeight
+                        contentItem: Txt {
+                            text: "检查更新"
+                            size: 10.5
+                            font.underline: true
+                            color: Theme.secondary
+                        }
+                        onClicked: model.checkUpdate()
+                    }
+                }
+            }
+
+            Item { Layout.fillWidth: true }
+
+            AbstractButton {
+                id: cleanButton
+                objectName: "cleanButton"
+                enabled: !model.busy
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 9
+                bottomPadding: 9
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                contentItem: RowLayout {
+                    spacing: 6
+                    Spinner {
+                        objectName: "busyIndicator"
+                        visible: model.busy
+                        scale: 0.6
+                        color: "white"
+                    }
+                    Glyph {
+                        name: "sparkles"
+                        size: 13
+                        color: "white"
+                    }
+                    Txt {
+                        objectName: "cleanLabel"
+                        text: model.busy ? "正在清理…" : "立即清理"
+                        size: 13
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: root.accent
+                }
+                onClicked: model.cleanNow()
+            }
+        }
+
+        // Disk card: free space of the home volume, a usage bar and the trigger's line.
+        Card {
+            objectName: "diskCard"
+            Layout.fillWidth: true
+            radius: 14
+            outlineOpacity: 0.5
+            inset: 16
+            spacing: 8
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Txt {
+                    Layout.alignment: Qt.AlignBaseline
+                    text: "可用空间"
+                    size: 11
+                    color: Theme.secondary
+                }
+                Txt {
+                    objectName: "freeText"
+                    Layout.alignment: Qt.AlignBaseline
+                    text: model.fmt(model.diskFree)
+                    size: 26
+                    font.bold: true
+                }
+                Txt {
+                    objectName: "freePercentText"
+                    Layout.alignment: Qt.AlignBaseline
+                    text: "（" + model.percent1(model.diskFreePercent) + "%）"
+                    size: 13
+                    color: Theme.secondary
+                }
+                Item { Layout.fillWidth: true }
+                Txt {
+                    objectName: "totalText"
+                    Layout.alignment: Qt.AlignBaseline
+                    text: "共 " + model.fmt(model.diskTotal)
+                    size: 11
+                    color: Theme.secondary
+                }
+            }
+
+            // Usage bar: the used share, never narrower than 4.
+            Item {
+                id: bar
+                objectName: "usageBar"
+                Layout.fillWidth: true
+                implicitHeight: 8
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: Theme.quaternary
+                }
+                Rectangle {
+                    objectName: "usageFill"
+                    height: parent.height
+                    width: Math.max(bar.width * (100 - model.diskFreePercent) / 100, 4)
+                    radius: height / 2
+                    color: root.accent
+                    opacity: 0.85
+                }
+            }
+
+            Txt {
+                objectName: "diskStatus"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                size: 11
+                readonly property bool below: model.thresholdOn
+                                              && model.diskFreePercent <= model.thresholdPct
+                text: below ? "已经低于你设的 " + model.thresholdPct
+                              + "% 了 → 下一次后台检查（≤10 分钟）会自动清理"
+                            : model.thresholdOn ? "低于 " + model.thresholdPct + "% 时自动清理（当前 "
+                                                  + model.percent1(model.diskFreePercent) + "%）"
+                                                : "未开启「空间不足时清理」"
+                color: below ? root.accent : Theme.secondary
+            }
+        }
+
+        AutoSection {
+            Layout.fillWidth: true
+            m: model
+            accent: root.accent
+        }
+
+        CatsSection {
+            Layout.fillWidth: true
+            m: model
+        }
+
+        Footer {
+            Layout.fillWidth: true
+            m: model
+        }
+    }
+}
