@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <map>
 #include <regex>
@@ -32,6 +34,7 @@ using testing_support::readText;
 using testing_support::ScratchWorld;
 
 constexpr double kDay = 86400;
+constexpr uid_t kNobody = 65534;
 const std::string kReason = "手动（命令行）";
 
 struct Outcome {
@@ -43,13 +46,19 @@ struct Outcome {
 // A started child whose standard output and error go to files of the world.
 class Child {
  public:
-  Child(const ScratchWorld& world, const std::vector<std::string>& args) {
+  // `unprivileged`: as the user nobody through setpriv(1), since the tests run as root and
+  // root is not stopped by file permissions.
+  Child(const ScratchWorld& world, const std::vector<std::string>& args, bool unprivileged = false) {
     static int serial = 0;
     const std::string stem = world.base() + "/child-" + std::to_string(serial++);
     outPath_ = stem + ".out";
     errPath_ = stem + ".err";
     testing_support::writeText(stem + ".in", "");
-    std::vector<std::string> argv{TAVRIN_EXECUTABLE};
+    std::vector<std::string> argv;
+    if (unprivileged)
+      argv = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+              "--clear-groups"};
+    argv.push_back(TAVRIN_EXECUTABLE);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -60,7 +69,7 @@ class Child {
     posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The world's variables are set in this process's environment; the child inherits them.
-    if (posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
+    if (posix_spawnp(&pid_, raw[0], &actions, nullptr, raw.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
 
@@ -79,8 +88,17 @@ class Child {
   std::string outPath_, errPath_;
 };
 
-Outcome run(const ScratchWorld& world, const std::vector<std::string>& args) {
-  return Child(world, args).wait();
+Outcome run(const ScratchWorld& world, const std::vector<std::string>& args,
+            bool unprivileged = false) {
+  return Child(world, args, unprivileged).wait();
+}
+
+// Hands the whole world to nobody, so that only the permissions a case takes away stop it.
+void giveToNobody(const ScratchWorld& world) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::lchown(world.base().c_str(), kNobody, kNobody), 0);
+  for (const auto& entry : fs::recursive_directory_iterator(world.base()))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -300,6 +318,41 @@ TEST(CommandLineProcess, EightCleansStartedTogetherLoseNoRecord) {
   const std::vector<std::string> logged = linesOf(log);
   EXPECT_EQ(logged.size(), 8u);
   for (const std::string& line : logged) EXPECT_TRUE(std::regex_match(line, kCleanLogLine)) << line;
+}
+
+TEST(CommandLineProcess, AnUnwritableLogFolderLosesTheLineButNotTheRecords) {
+  ScratchWorld world;
+  const std::string logFolder = std::filesystem::path(Cz::logFile()).parent_path();
+  testing_support::makeDirs(logFolder);
+  giveToNobody(world);
+  ASSERT_EQ(::chmod(logFolder.c_str(), 0555), 0);
+  const Outcome o = run(world, {"--clean"}, true);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(o.out.starts_with("释放 ")) << o.out;
+  EXPECT_FALSE(exists(Cz::logFile()));
+  EXPECT_EQ(Cz::history().size(), 1u);
+  EXPECT_TRUE(Cz::lastAuto().has_value());
+}
+
+TEST(CommandLineProcess, AnUnwritableSettingsFolderKeepsTheStoreAsItWas) {
+  for (const std::string& stored : {std::string(R"({"totalFreed": 5.0})"), std::string("{damaged")}) {
+    ScratchWorld world;
+    const std::string folder = std::filesystem::path(Cz::settingsFile()).parent_path();
+    testing_support::writeText(Cz::settingsFile(), stored);
+    giveToNobody(world);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const Outcome o = run(world, {"--clean"}, true);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(o.out.starts_with("释放 ")) << o.out;
+    // Neither replaced nor moved aside: there is nowhere to put a new file.
+    EXPECT_EQ(readText(Cz::settingsFile()), stored);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(linesOf(readText(Cz::logFile())).size(), 1u) << "the clean is still logged";
+  }
 }
 
 TEST(CommandLineProcess, TheFirstSwitchInTheFixedOrderWins) {
