@@ -1,0 +1,61 @@
+#pragma once
+// A scratch world with the clock pinned to a whole second, and helpers that build small
+// trees with modification times set relative to that second.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.hpp"
+#include "support/world.hpp"
+
+namespace cleaner_test {
+
+constexpr double kDay = 86400.0;
+constexpr double kHour = 3600.0;
+
+class PinnedWorld : public ::testing::Test {
+ protected:
+  PinnedWorld()
+      // Pinned to the present second: folders the fixture creates without an age are young.
+      : now_(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())) {
+    platform::setNowForTesting(now_);
+  }
+  ~PinnedWorld() override { platform::setNowForTesting(std::nullopt); }
+
+  platform::TimePoint now() const { return now_; }
+  std::string home() const { return world_.home(); }
+  const testing_support::ScratchWorld& world() const { return world_; }
+
+  // A file of `size` logical bytes, modified `age` seconds before now.
+  std::string file(const std::string& path, std::int64_t size, double age = 0) {
+    testing_support::writeFile(path, size);
+    testing_support::setAge(path, now_, age);
+    return path;
+  }
+  std::string folder(const std::string& path) {
+    testing_support::makeDirs(path);
+    return path;
+  }
+  // Ages are set last, since adding an entry to a folder refreshes the folder's time.
+  void age(const std::string& path, double age) { testing_support::setAge(path, now_, age); }
+  std::string link(const std::string& path, const std::string& target, double age = 0) {
+    EXPECT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+    testing_support::setAge(path, now_, age);
+    return path;
+  }
+  static bool exists(const std::string& path) { return testing_support::exists(path); }
+  static std::int64_t linkSize(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_size : -1;
+  }
+
+ private:
+  testing_support::ScratchWorld world_;
+  platform::TimePoint now_;
+};
+
+}  // namespace cleaner_test

@@ -1,0 +1,245 @@
+// The rules that make removal safe: links are never followed below the swept folder, other
+// file systems are never entered, sockets and FIFOs stay, any depth and any name work, and
+// what resists stays uncounted. Each fixture is built so that breaking its rule fails it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "cleaner/cleaner.hpp"
+#include "fixture.hpp"
+
+namespace cleaner_test {
+namespace {
+
+using Safety = PinnedWorld;
+
+TEST_F(Safety, AnOldLinkGoesAsALinkAndWhatItPointsToStays) {
+  const std::string outside = world().base() + "/outside";
+  file(outside + "/precious", 1000, 99 * kDay);
+  age(outside, 99 * kDay);
+  const std::string dir = folder(home() + "/.Trash");
+  const std::int64_t direct = linkSize(link(dir + "/to-outside", outside, 99 * kDay));
+  // Inside an old folder that goes whole, too.
+  link(folder(dir + "/old") + "/also-outside", outside);
+  const std::int64_t inner = linkSize(dir + "/old/also-outside");
+  age(dir + "/old", 99 * kDay);
+  EXPECT_EQ(Cleaner::cleanTrash(7).freed, direct + inner);
+  EXPECT_FALSE(exists(dir + "/to-outside"));
+  EXPECT_FALSE(exists(dir + "/old"));
+  EXPECT_TRUE(exists(outside + "/precious"));
+}
+
+TEST_F(Safety, LinksBelowTheSweptFolderAreNeverEnteredButTheSweptFolderMayBeOne) {
+  const std::string outside = world().base() + "/outside";
+  file(outside + "/old", 1000, 99 * kDay);
+  file(outside + "/big", 10 * 1024 * 1024, 99 * kDay);
+  const std::string dir = folder(home() + "/swept");
+  const std::int64_t linkBytes = linkSize(link(dir + "/app", outside));  // young, in place of a subfolder
+  EXPECT_EQ(Cleaner::dirSize(dir), linkBytes);
+  EXPECT_EQ(Cleaner::cleanOldChildren(dir, 7, 2), 0);
+  EXPECT_EQ(Cleaner::cleanOldFiles(dir, 7, 0), 0);
+  EXPECT_TRUE(exists(outside + "/old"));
+  EXPECT_TRUE(exists(outside + "/big"));
+  // The swept folder itself is followed once.
+  EXPECT_EQ(Cleaner::dirSize(dir + "/app"), 1000 + 10 * 1024 * 1024);
+  EXPECT_EQ(Cleaner::cleanOldChildren(dir + "/app", 7, 1), 1000 + 10 * 1024 * 1024);
+  EXPECT_TRUE(exists(dir + "/app"));
+}
+
+TEST_F(Safety, SocketsAndFifosStayAndKeepTheirFolder) {
+  const std::string dir = folder(home() + "/swept");
+  const std::string old = folder(dir + "/old");
+  ASSERT_EQ(::mknod((old + "/socket").c_str(), S_IFSOCK | 0600, 0), 0);
+  ASSERT_EQ(::mkfifo((old + "/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir + "/old-fifo").c_str(), 0600), 0);
+  file(old + "/a", 300);
+  file(old + "/sub/b", 400);
+  age(old, 99 * kDay);
+  age(dir + "/old-fifo", 99 * kDay);
+  EXPECT_EQ(Cleaner::cleanOldChildren(dir, 7, 1), 700);
+  EXPECT_TRUE(exists(old + "/socket"));
+  EXPECT_TRUE(exists(old + "/fifo"));
+  EXPECT_TRUE(exists(dir + "/old-fifo"));
+  EXPECT_FALSE(exists(old + "/a"));
+  EXPECT_FALSE(exists(old + "/sub"));
+  // Nor does the sweep of large old files take them, whatever the minimum.
+  age(old + "/fifo", 99 * kDay);
+  EXPECT_EQ(Cleaner::cleanOldFiles(dir, 0, 0), 0);
+  EXPECT_TRUE(exists(old + "/fifo"));
+  EXPECT_TRUE(exists(old + "/socket"));
+}
+
+TEST_F(Safety, NamesAreBytes) {
+  const std::string dir = folder(home() + "/swept");
+  file(dir + "/new\nline", 1, 99 * kDay);
+  file(dir + "/bad \xff\xfe utf-8", 20, 99 * kDay);
+  file(dir + "/folder\nwith\rcontrols/\x80\x81", 300);
+  age(dir + "/folder\nwith\rcontrols", 99 * kDay);
+  file(dir + "/young \xc3", 4000);
+  EXPECT_EQ(Cleaner::dirSize(dir), 4321);
+  EXPECT_EQ(Cleaner::cleanOldChildren(dir, 7, 1), 321);
+  EXPECT_FALSE(exists(dir + "/new\nline"));
+  EXPECT_FALSE(exists(dir + "/bad \xff\xfe utf-8"));
+  EXPECT_FALSE(exists(dir + "/folder\nwith\rcontrols"));
+  EXPECT_TRUE(exists(dir + "/young \xc3"));
+}
+
+// Runs `work` on a thread with a small stack, so that a walk that recursed per level would
+// overflow it, while descriptors are limited far below the depth of the tree.
+void onSmallStackWithFewDescriptors(const std::function<void()>& work) {
+  rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  const int rc = pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&work));
+  pthread_attr_destroy(&attr);
+  if (rc == 0) pthread_join(thread, nullptr);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_EQ(rc, 0);
+}
+
+TEST_F(Safety, ATreeFiveThousandLevelsDeepIsMeasuredAndRemoved) {
+  constexpr int kLevels = 5000;
+  const std::string dir = folder(home() + "/swept");
+  const std::string top = folder(dir + "/deep");
+  // Built by descriptor: its paths are far longer than PATH_MAX.
+  int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  std::int64_t expected = 0;
+  for (int level = 0; level < kLevels; ++level) {
+    if (level % 500 == 0 || level == kLevels - 1) {
+      const int file = ::openat(fd, "file", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(file, 0);
+      ASSERT_EQ(::ftruncate(file, level + 1), 0);
+      ::close(file);
+      expected += level + 1;
+    }
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0);
+    const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    ASSERT_GE(next, 0) << level;
+    fd = next;
+  }
+  ::close(fd);
+  age(top, 99 * kDay);
+  std::int64_t measured = -1;
+  std::int64_t freed = -1;
+  onSmallStackWithFewDescriptors([&] {
+    measured = Cleaner::dirSize(top);
+    freed = Cleaner::cleanOldChildren(dir, 7, 1);
+  });
+  EXPECT_EQ(measured, expected);
+  EXPECT_EQ(freed, expected);
+  EXPECT_FALSE(exists(top));
+}
+
+// --- Cases that need another process: a private mount namespace, an unprivileged user.
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a shell command; its standard output, and its exit status in `status`.
+std::string run(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return output;
+  }
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  status = ::pclose(pipe);
+  return output;
+}
+
+std::string helper(platform::TimePoint now) {
+  return quoted(TAVRIN_SWEEP_HELPER) + " " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
+}
+
+TEST_F(Safety, AnotherFileSystemBelowTheSweptFolderIsNeverEntered) {
+  int status = 0;
+  run("unshare -m --propagation private true 2>/dev/null", status);
+  if (status != 0) GTEST_SKIP() << "no private mount namespace here (unshare -m refused)";
+  const std::string dir = folder(home() + "/swept");
+  const std::string old = folder(dir + "/old");
+  folder(old + "/mnt");
+  folder(dir + "/mounted");
+  file(old + "/a", 300);
+  file(old + "/sub/b", 400);
+  age(old, 99 * kDay);
+  age(dir + "/mounted", 99 * kDay);
+  const long long oldStamp =
+      std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count() - 99 * 86400;
+  // Inside the namespace: two tmpfs, one in an old folder, one an old entry of the swept
+  // folder itself; each holds a file that must survive the sweep.
+  const std::string script =
+      "mount -t tmpfs -o size=1m tavrin-test \"$1\" && mount -t tmpfs -o size=1m tavrin-test \"$2\" "
+      "|| exit 77; "
+      "head -c 5000 /dev/zero > \"$1/inner\" && head -c 6000 /dev/zero > \"$2/inner\" && "
+      ": > \"$1/.hidden\" && mkdir \"$1/sub\" && "
+      "touch -d @" + std::to_string(oldStamp) + " \"$1\" \"$2\" && " +
+      helper(now()) + " size \"$3\" && " + helper(now()) + " children \"$3\" 7 1 && " +
+      "test -e \"$1/inner\" && test -e \"$1/.hidden\" && test -e \"$1/sub\" && "
+      "test -e \"$2/inner\" && echo kept";
+  const std::string output = run("unshare -m --propagation private sh -c " + quoted(script) + " sh " +
+                                     quoted(old + "/mnt") + " " + quoted(dir + "/mounted") + " " +
+                                     quoted(dir) + " 2>&1",
+                                 status);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount tmpfs: " << output;
+  EXPECT_EQ(output, "700\n700\nkept\n");
+  EXPECT_FALSE(exists(old + "/a"));
+  EXPECT_FALSE(exists(old + "/sub"));
+  EXPECT_TRUE(exists(old + "/mnt"));  // the mount point resisted, so its parent stays
+  EXPECT_TRUE(exists(dir + "/mounted"));
+}
+
+TEST_F(Safety, WhatCannotBeReadOrRemovedStaysUncounted) {
+  constexpr uid_t kNobody = 65534;
+  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  const std::string dir = folder(home() + "/swept");
+  const std::string old = folder(dir + "/old");
+  file(old + "/a", 300);
+  file(old + "/sub/b", 400);
+  file(old + "/locked/secret", 500);
+  file(old + "/readonly/f", 600);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::lchown(dir.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod((old + "/locked").c_str(), 0), 0);
+  ASSERT_EQ(::chmod((old + "/readonly").c_str(), 0555), 0);
+  age(old, 99 * kDay);
+  int status = 0;
+  run(asNobody + "test -w " + quoted(old) + " 2>/dev/null", status);
+  if (status != 0) GTEST_SKIP() << "cannot act as an unprivileged user on the scratch folder here";
+  const std::string output =
+      run(asNobody + helper(now()) + " size " + quoted(dir) + " && " + asNobody + helper(now()) +
+              " children " + quoted(dir) + " 7 1",
+          status);
+  // The unreadable folder is not measured; only what went is counted.
+  EXPECT_EQ(output, "1300\n700\n");
+  EXPECT_FALSE(exists(old + "/a"));
+  EXPECT_FALSE(exists(old + "/sub"));
+  EXPECT_TRUE(exists(old + "/locked/secret"));
+  EXPECT_TRUE(exists(old + "/readonly/f"));
+  EXPECT_TRUE(exists(old));
+}
+
+}  // namespace
+}  // namespace cleaner_test
