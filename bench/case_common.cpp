@@ -1,0 +1,39 @@
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "cases.hpp"
+#include "fd.hpp"
+
+namespace bench {
+
+TreeSpec plainSpec(const Context& ctx) {
+  TreeSpec s;
+  s.seed = ctx.seed;
+  s.files = ctx.files;
+  s.folders = ctx.folders;
+  s.canary = ctx.canary;
+  s.nowSec = ctx.nowSec;
+  return s;
+}
+
+void settle(const std::string& path) {
+  const Fd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) syncfs(fd.get());
+}
+
+std::string bytesText(std::int64_t bytes) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%lld B (%.2f GiB)", static_cast<long long>(bytes),
+                static_cast<double>(bytes) / (1024.0 * 1024 * 1024));
+  return buf;
+}
+
+void progress(const std::string& what) {
+  static const auto start = std::chrono::steady_clock::now();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(stderr, "[%7.1f s] %s\n", s, what.c_str());
+}
+
+}  // namespace bench

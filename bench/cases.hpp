@@ -1,0 +1,65 @@
+#pragma once
+// The side-by-side cases. Each runs our engine in this process and a reference tool as a
+// child over the same tree, alternating, after warm-up runs, and checks that both came to
+// the same answer as the model.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model.hpp"
+#include "probe.hpp"
+#include "stats.hpp"
+
+namespace bench {
+
+struct Context {
+  std::string scratch;  // everything the benchmark makes lives below this folder
+  std::string canary;
+  std::uint64_t seed = 0;
+  std::int64_t files = 0;
+  std::int64_t folders = 0;
+  int runs = 5;
+  int warmups = 1;
+  int threads = 1;      // for generating and checking, never for the timed work
+  std::int64_t nowSec = 0;
+};
+
+struct Row {
+  std::string ours;
+  std::string reference;
+  Samples oursTimes;
+  Samples theirTimes;
+};
+
+struct Check {
+  bool ok = false;
+  std::string text;
+};
+
+struct CaseResult {
+  std::vector<Row> rows;
+  std::vector<Check> checks;
+  std::vector<std::pair<std::string, ProbeResult>> probes;
+};
+
+TreeSpec plainSpec(const Context& ctx);
+
+// Case 1, on the tree at `root` (left as it was).
+CaseResult caseDirSize(const Context& ctx, const TreeModel& model, const std::string& root);
+// Case 2, on the same tree (restored after every run, and at the end).
+CaseResult caseOldFiles(const Context& ctx, const TreeModel& model, const std::string& root);
+// Case 3, on freshly generated trees.
+CaseResult caseWholeTree(const Context& ctx);
+// Case 4, on freshly generated caches-like trees.
+CaseResult caseCaches(const Context& ctx);
+
+// Flushes the file system holding `path`, so that a timed run does not pay for the
+// write-back of the tree just made.
+void settle(const std::string& path);
+
+std::string bytesText(std::int64_t bytes);
+
+// One line on standard error, so that a long run shows where it is.
+void progress(const std::string& what);
+
+}  // namespace bench

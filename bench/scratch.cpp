@@ -1,0 +1,70 @@
+#include "scratch.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "walk.hpp"
+
+#ifndef TAVRIN_BENCH_SCRATCH
+#define TAVRIN_BENCH_SCRATCH "bench-scratch"
+#endif
+
+namespace bench {
+namespace {
+
+constexpr const char* kMarker = "/.tavrin-bench-scratch";
+
+[[noreturn]] void refuse(const std::string& dir, const char* why) {
+  std::fprintf(stderr, "tavrin_bench: refusing scratch folder %s: %s\n", dir.c_str(), why);
+  std::exit(2);
+}
+
+bool under(const std::string& path, const std::string& top) {
+  return path == top || path.rfind(top + "/", 0) == 0;
+}
+
+std::string absolute(const std::string& dir) {
+  // The folder may not exist yet; its parent must.
+  const auto slash = dir.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+  const std::string leaf = slash == std::string::npos ? dir : dir.substr(slash + 1);
+  char buf[PATH_MAX];
+  if (realpath(parent.c_str(), buf) == nullptr) refuse(dir, "its parent folder does not exist");
+  std::string p = buf;
+  return (p == "/" ? "" : p) + "/" + leaf;
+}
+
+}  // namespace
+
+std::string prepareScratch(const std::string& requested, int threads) {
+  const std::string dir = absolute(requested.empty() ? std::string(TAVRIN_BENCH_SCRATCH) : requested);
+  for (const char* top : {"/tmp", "/private", "/var", "/usr", "/etc", "/proc", "/sys", "/dev", "/boot", "/bin",
+                          "/sbin", "/lib", "/run"})
+    if (under(dir, top)) refuse(dir, "it lies in a system or temporary folder");
+  const char* home = std::getenv("HOME");
+  if (dir == "/" || (home != nullptr && (dir == home || dir + "/" == home)))
+    refuse(dir, "it is the root or the home folder");
+  struct stat st{};
+  if (lstat(dir.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) refuse(dir, "it is not a folder");
+    if (access((dir + kMarker).c_str(), F_OK) != 0 && !isEmptyFolder(dir))
+      refuse(dir, "it holds files the benchmark did not make");
+    removeTree(dir, threads);
+  }
+  if (mkdir(dir.c_str(), 0755) != 0) refuse(dir, std::strerror(errno));
+  const int fd = open((dir + kMarker).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd >= 0) close(fd);
+  return dir;
+}
+
+void dropScratch(const std::string& dir, int threads) {
+  if (access((dir + kMarker).c_str(), F_OK) == 0) removeTree(dir, threads);
+}
+
+}  // namespace bench

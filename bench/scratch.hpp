@@ -1,0 +1,14 @@
+#pragma once
+// The scratch folder every tree is made in. It must be on the file system being measured
+// (by default beside the build), never in a system or temporary folder or the home itself,
+// and it is only ever emptied when the benchmark made it (a marker file says so).
+#include <string>
+
+namespace bench {
+
+// Returns the absolute, emptied scratch folder; exits with a message when refused.
+std::string prepareScratch(const std::string& requested, int threads);
+
+void dropScratch(const std::string& dir, int threads);
+
+}  // namespace bench

@@ -1,0 +1,22 @@
+#pragma once
+// Timing samples: the in-process clock for our code and the summary the table shows.
+#include <chrono>
+#include <vector>
+
+namespace bench {
+
+struct Samples {
+  std::vector<double> seconds;
+  void add(double s) { seconds.push_back(s); }
+  double median() const;
+  double min() const;
+};
+
+template <class Fn>
+double timed(Fn&& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace bench
