@@ -1,0 +1,145 @@
+// Reading folders by descriptor, and the folder stack that walks deep trees with few
+// descriptors.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dir_reader.hpp"
+#include "platform/dir_stack.hpp"
+#include "support/world.hpp"
+
+namespace {
+
+using platform::DirEntry;
+using platform::DirStack;
+using platform::EntryType;
+using platform::Fd;
+
+platform::FolderId idOfFd(int fd) {
+  struct stat st;
+  EXPECT_EQ(::fstat(fd, &st), 0);
+  return platform::idOf(st);
+}
+
+int openDescriptors() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir)) ++count;
+    ::closedir(dir);
+  }
+  return count;
+}
+
+TEST(DirReader, ListsEveryNameAsBytesWithItsType) {
+  testing_support::ScratchWorld world;
+  const std::string dir = world.base() + "/listed";
+  testing_support::writeFile(dir + "/plain", 1);
+  testing_support::writeFile(dir + "/new\nline \xff", 1);
+  testing_support::makeDirs(dir + "/sub");
+  ASSERT_EQ(::symlink("sub", (dir + "/link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  platform::DirReader reader(platform::openFolder(dir));
+  std::map<std::string, EntryType> seen;
+  while (std::optional<DirEntry> entry = reader.next()) seen[entry->name] = entry->type;
+  ASSERT_EQ(seen.size(), 5u);  // no "." nor ".."
+  // Where the file system gives no type, the caller stats; either answer is honest.
+  for (const auto& [name, type] : std::map<std::string, EntryType>{{"plain", EntryType::File},
+                                                                 {"new\nline \xff", EntryType::File},
+                                                                 {"sub", EntryType::Folder},
+                                                                 {"link", EntryType::Link},
+                                                                 {"fifo", EntryType::Special}}) {
+    ASSERT_TRUE(seen.count(name)) << name;
+    EXPECT_TRUE(seen[name] == type || seen[name] == EntryType::Unknown) << name;
+  }
+}
+
+TEST(DirReader, NeverOpensALinkBelowAFolder) {
+  testing_support::ScratchWorld world;
+  const std::string dir = world.base() + "/top";
+  testing_support::makeDirs(dir + "/real");
+  ASSERT_EQ(::symlink("real", (dir + "/link").c_str()), 0);
+  const Fd top = platform::openFolder(dir + "/link");  // a starting folder may be a link
+  ASSERT_TRUE(top.valid());
+  const Fd parent = platform::openFolder(dir);
+  EXPECT_TRUE(platform::openFolderAt(parent.get(), "real").valid());
+  errno = 0;
+  EXPECT_FALSE(platform::openFolderAt(parent.get(), "link").valid());
+  EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
+}
+
+// A chain top/d/d/.../d where each level also holds files listed after the way down, so a
+// folder whose descriptor was given up must still hand out what it had not yet listed.
+TEST(DirStack, WalksADeepTreeHoldingOnlyItsLimitOfDescriptors) {
+  testing_support::ScratchWorld world;
+  constexpr int kLevels = 60;
+  const std::string top = world.base() + "/deep";
+  std::string path = top;
+  for (int level = 0; level < kLevels; ++level) {
+    for (const char* name : {"a", "b", "c"}) testing_support::writeFile(path + "/" + name, 1);
+    path += "/d";
+    testing_support::makeDirs(path);
+  }
+  const int before = openDescriptors();
+  int most = 0;
+  int files = 0;
+  int folders = 0;
+  DirStack stack(2);
+  Fd root = platform::openFolder(top);
+  const platform::FolderId rootId = idOfFd(root.get());
+  stack.push(std::move(root), rootId, "deep");
+  while (!stack.empty()) {
+    most = std::max(most, openDescriptors() - before);
+    std::optional<DirEntry> entry = stack.next();
+    if (!entry) {
+      DirStack::Left left;
+      ASSERT_TRUE(stack.pop(left));
+      continue;
+    }
+    if (entry->name != "d") {
+      ++files;
+      continue;
+    }
+    Fd child = platform::openFolderAt(stack.fd(), entry->name.c_str());
+    ASSERT_TRUE(child.valid());
+    const platform::FolderId id = idOfFd(child.get());
+    stack.push(std::move(child), id, entry->name);
+    ++folders;
+  }
+  EXPECT_EQ(files, 3 * kLevels);
+  EXPECT_EQ(folders, kLevels);
+  EXPECT_LE(most, 2);
+}
+
+TEST(DirStack, GivesUpWhenAFolderItLeftWasMovedAway) {
+  testing_support::ScratchWorld world;
+  const std::string top = world.base() + "/top";
+  testing_support::makeDirs(top + "/b/c/d");
+  testing_support::makeDirs(top + "/elsewhere");
+  DirStack stack(2);
+  Fd root = platform::openFolder(top);
+  const platform::FolderId rootId = idOfFd(root.get());
+  stack.push(std::move(root), rootId, "top");
+  for (const char* name : {"b", "c", "d"}) {
+    Fd child = platform::openFolderAt(stack.fd(), name);
+    ASSERT_TRUE(child.valid()) << name;
+    const platform::FolderId id = idOfFd(child.get());
+    stack.push(std::move(child), id, name);
+  }
+  // "b" no longer has a descriptor; move "c" so that its ".." is another folder.
+  ASSERT_EQ(std::rename((top + "/b/c").c_str(), (top + "/elsewhere/c").c_str()), 0);
+  DirStack::Left left;
+  ASSERT_TRUE(stack.pop(left));  // d -> c: still open
+  EXPECT_EQ(left.name, "d");
+  EXPECT_FALSE(stack.pop(left));  // c -> b: ".." of c is "elsewhere" now
+  EXPECT_TRUE(stack.empty());
+}
+
+}  // namespace
