@@ -69,10 +69,12 @@ TEST(Sh, ReportsADeathBySignalAs128PlusTheSignal) {
 
 TEST(Sh, GivesTheChildDevNullForInputOutputAndErrors) {
   ScratchWorld world;
-  // $$ is the shell that Cz::sh started; readlink's own output goes to the file.
+  // Read while the shell that Cz::sh started ($$) still has its own descriptors: the
+  // command substitutions run in subshells, and the file is opened only afterwards.
   const std::string out = world.base() + "/fds.txt";
   const std::string tool = script(world, "fds",
-                                  "readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 > '" + out + "' 2>&1\n");
+                                  "i=$(readlink /proc/$$/fd/0); o=$(readlink /proc/$$/fd/1); e=$(readlink /proc/$$/fd/2)\n"
+                                  "printf '%s\\n' \"$i\" \"$o\" \"$e\" > '" + out + "'\n");
   ASSERT_EQ(Cz::sh(tool, {}), 0);
   EXPECT_EQ(readText(out), "/dev/null\n/dev/null\n/dev/null\n");
 }
