@@ -75,15 +75,18 @@ TEST(DirReader, NeverOpensALinkBelowAFolder) {
   EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
 }
 
-// A chain top/d/d/.../d where each level also holds files listed after the way down, so a
-// folder whose descriptor was given up must still hand out what it had not yet listed.
+// A chain top/d/d/.../d where levels also hold files listed after the way down, so a folder
+// whose descriptor was given up must still hand out what it had not yet listed.
 TEST(DirStack, WalksADeepTreeHoldingOnlyItsLimitOfDescriptors) {
   testing_support::ScratchWorld world;
   constexpr int kLevels = 60;
   const std::string top = world.base() + "/deep";
   std::string path = top;
   for (int level = 0; level < kLevels; ++level) {
-    for (const char* name : {"a", "b", "c"}) testing_support::writeFile(path + "/" + name, 1);
+    // Names differ per level, so hashed listing orders differ too: at some levels the
+    // files come after "d".
+    for (const char* name : {"a", "b", "c"})
+      testing_support::writeFile(path + "/" + name + std::to_string(level), 1);
     path += "/d";
     testing_support::makeDirs(path);
   }
