@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "cleaner/rules.hpp"
 #include "platform/dir_reader.hpp"
@@ -56,6 +57,8 @@ class Job {
   Removal run(int parent, const DirEntry& entry, const struct stat* known, CountSelf countSelf) {
     const Look first = look(parent, entry, known, true);
     if (first.vanished) return {0, true};
+    // The folder opened must be the one that was judged, not one put in its place since.
+    if (first.haveStat && first.type == EntryType::Folder) judged_ = platform::idOf(first.st);
     // A folder always counts what lies below it; only its own name decides nothing.
     const Step step = handle(parent, entry, first, countSelf == CountSelf::Yes, true);
     if (step != Step::Entered) return {bytes_, step == Step::Done};
@@ -92,6 +95,7 @@ class Job {
   Step enter(const DirEntry& entry, Fd child, bool countBelow) {
     struct stat st;
     if (::fstat(child.get(), &st) != 0 || st.st_dev != dev_) return Step::Resisted;
+    if (stack_.empty() && judged_ && *judged_ != platform::idOf(st)) return Step::Resisted;
     // The entry handed to the remover counts what it holds whatever its own name or flags.
     if (!stack_.empty() && hiddenFlag(st)) countBelow = false;
     stack_.push(std::move(child), platform::idOf(st), entry.name, countBelow ? 0 : kUncounted);
@@ -140,6 +144,7 @@ class Job {
   }
 
   dev_t dev_;
+  std::optional<platform::FolderId> judged_;
   std::int64_t bytes_ = 0;
   DirStack stack_;
 };
