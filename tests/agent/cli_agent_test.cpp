@@ -41,6 +41,9 @@ class AgentCommandLine : public ::testing::Test {
 
   // The executable with only the world's variables: nothing of the real home leaks in.
   agent_test::Captured tavrin(const std::vector<std::string>& switches) {
+    return tavrin(switches, fakeBin + ":/usr/bin:/bin");
+  }
+  agent_test::Captured tavrin(const std::vector<std::string>& switches, const std::string& path) {
     std::vector<std::string> argv{TAVRIN_EXECUTABLE};
     argv.insert(argv.end(), switches.begin(), switches.end());
     return agent_test::run(argv,
@@ -52,7 +55,7 @@ class AgentCommandLine : public ::testing::Test {
                             {"XDG_CACHE_HOME", world.home() + "/.cache"},
                             {"XDG_DATA_HOME", world.home() + "/.local/share"},
                             {"XDG_RUNTIME_DIR", world.base() + "/run"},
-                            {"PATH", fakeBin + ":/usr/bin:/bin"},
+                            {"PATH", path},
                             {"LANG", "C.UTF-8"}},
                            world.base());
   }
@@ -99,8 +102,10 @@ TEST_F(AgentCommandLine, InstallAgentExitsZeroWhenEverySystemctlCallFails) {
 }
 
 TEST_F(AgentCommandLine, InstallAgentExitsZeroWithoutAnySystemctl) {
-  std::filesystem::remove(fakeBin + "/systemctl");
-  const agent_test::Captured install = tavrin({"--install-agent"});
+  // A PATH of one empty folder: neither the fake nor this machine's systemctl is found.
+  const std::string empty = world.base() + "/empty-bin";
+  testing_support::makeDirs(empty);
+  const agent_test::Captured install = tavrin({"--install-agent"}, empty);
   EXPECT_EQ(install.status, 0);
   EXPECT_EQ(install.output, "");
   EXPECT_TRUE(exists(timer));
