@@ -29,6 +29,15 @@ bool printReport(const std::vector<CaseResult>& cases, long long benchPeakKb) {
                   secs(r.oursTimes.min()).c_str(), r.reference.c_str(), secs(r.theirTimes.median()).c_str(),
                   secs(r.theirTimes.min()).c_str(), ratio);
     }
+  std::printf("\nevery measured run, in order (seconds):\n");
+  for (const auto& c : cases)
+    for (const auto& r : c.rows) {
+      std::printf("  %s:", r.ours.c_str());
+      for (double t : r.oursTimes.seconds) std::printf(" %.3f", t);
+      std::printf("\n    %s:", r.reference.c_str());
+      for (double t : r.theirTimes.seconds) std::printf(" %.3f", t);
+      std::printf("\n");
+    }
   bool all = true;
   std::printf("\nagreement:\n");
   for (const auto& c : cases)
