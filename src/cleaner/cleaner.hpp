@@ -46,7 +46,14 @@ DiskInfo diskInfo();
 // A byte count for people, in decimal units: "0 字节", "1 KB", "1.5 MB", "2.35 GB".
 std::string fmt(std::int64_t bytes);
 
-// Logical bytes of every non-hidden non-folder below `folder`; 0 for a plain file.
+// Every sweep works on descriptors: `folder` itself may be a link and is followed once;
+// below it links are taken as links, nothing on another file system is entered, sockets,
+// FIFOs and device nodes are never removed, and depth and names are unlimited. A count is
+// what actually went: when part of a folder resists, that part and its parents stay and
+// are not counted.
+
+// Logical bytes of every non-hidden non-folder below `folder` (a link counts its own size;
+// hidden folders are not entered); 0 for a plain file.
 std::int64_t dirSize(const std::string& folder);
 
 // Removes the non-hidden, unprotected entries of `folder` older than `days`; with depth 2
@@ -57,6 +64,8 @@ std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth)
 // at least `minSize` bytes. Returns the bytes that went.
 std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t minSize);
 
+// On Linux the user caches also take $XDG_CACHE_HOME (else home + "/.cache"), after the
+// library folder, by the same rule.
 CategoryResult cleanUserCaches(int days = 7);
 CategoryResult cleanLogs(int days = 7);
 CategoryResult cleanTrash(int days = 7);
