@@ -22,7 +22,7 @@ void fetchManifest(QNetworkAccessManager& network, const QUrl& url, int idleTime
   };
   auto body = std::make_shared<Body>();
   const auto take = [reply, body] {
-    if (body->tooLarge) return;
+    if (body->tooLarge || !reply->isOpen()) return;
     body->bytes += reply->readAll();
     if (static_cast<std::size_t>(body->bytes.size()) > kManifestLimit) {
       // Stop reading as soon as the limit is passed instead of buffering the rest.

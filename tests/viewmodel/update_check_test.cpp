@@ -1,0 +1,162 @@
+// The update check against a real HTTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/identifiers.hpp"
+#include "core/settings.hpp"
+#include "viewmodel/model.hpp"
+#include "vm_support.hpp"
+
+namespace {
+
+std::optional<std::string> runningVersion;
+std::optional<std::string> versionForTest() { return runningVersion; }
+
+class UpdateCheck : public testing::Test {
+ protected:
+  void SetUp() override {
+    vm_test::ensureCoreApplication();
+    Cz::setUpdateServer(server.base());
+    runningVersion = "1.0.9";
+    Cz::setVersionSourceForTesting(&versionForTest);
+  }
+  void TearDown() override { Cz::setVersionSourceForTesting(nullptr); }
+
+  std::unique_ptr<Model> checked(int timeoutMs = 12000) {
+    Model::Seams seams;
+    seams.updateTimeoutMs = timeoutMs;
+    seams.openUrl = [this](const QUrl& url) { opened.push_back(url.toString().toStdString()); };
+    auto model = std::make_unique<Model>(seams);
+    EXPECT_TRUE(model->checkingUpdate());  // every construction starts a check
+    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->checkingUpdate(); }));
+    EXPECT_TRUE(model->updateChecked());
+    return model;
+  }
+
+  std::string defaultUrl() const { return server.base() + "/dl/tavrin.dmg"; }
+
+  vm_test::QtWorld qt;
+  vm_test::HttpServer server;
+  std::vector<std::string> opened;
+};
+
+struct Manifest {
+  const char* name;
+  const char* running;
+  QByteArray body;
+  int status;
+  const char* version;  // latestVersion afterwards
+  const char* url;      // latestURL afterwards; "" for the default download address
+  bool hasUpdate;
+};
+void PrintTo(const Manifest& v, std::ostream* os) { *os << v.name; }
+
+
+class UpdateManifest : public UpdateCheck, public testing::WithParamInterface<Manifest> {};
+
+TEST_P(UpdateManifest, PublishesWhatTheManifestNames) {
+  const Manifest m = GetParam();
+  runningVersion = m.running;
+  server.respond(m.body, m.status);
+  const auto model = checked();
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_TRUE(server.lastRequest().startsWith("GET /dl/tavrin-update.json HTTP/1.1\r\n"));
+  EXPECT_EQ(model->latestVersion().toStdString(), m.version);
+  EXPECT_EQ(model->latestURL().toStdString(), *m.url ? std::string(m.url) : defaultUrl());
+  EXPECT_EQ(model->hasUpdate(), m.hasUpdate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpdateManifest,
+    testing::Values(
+        Manifest{"newer", "1.0.9", R"({"version":"1.0.10","url":"https://dl.test/t.dmg"})", 200,
+                 "1.0.10", "https://dl.test/t.dmg", true},
+        Manifest{"equal", "1.0.9", R"({"version":"1.0.9","url":"https://dl.test/t.dmg"})", 200,
+                 "1.0.9", "https://dl.test/t.dmg", false},
+        Manifest{"older", "1.0.9", R"({"version":"1.0.2"})", 200, "1.0.2", "", false},
+        Manifest{"longerIsNewer", "1.0", R"({"version":"1.0.0"})", 200, "1.0.0", "", true},
+        Manifest{"noUrl", "1.0.9", R"({"version":"2.0"})", 200, "2.0", "", true},
+        Manifest{"versionIsANumber", "1.0.9", R"({"version":2.0,"url":7})", 200, "", "", false},
+        Manifest{"topLevelArray", "1.0.9", R"([{"version":"2.0"}])", 200, "", "", false},
+        Manifest{"notJson", "1.0.9", "<html>nope</html>", 200, "", "", false},
+        Manifest{"statusIgnored", "1.0.9", R"({"version":"2.0"})", 404, "2.0", "", true},
+        Manifest{"oversized", "1.0.9",
+                 QByteArray(R"({"version":"9.0"})") + QByteArray(2 << 20, ' '), 200, "", "", false}),
+    [](const testing::TestParamInfo<Manifest>& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheck, AnEmptyAnswerNeverClearsWhatAnEarlierCheckFound) {
+  server.respond(R"({"version":"2.0","url":"https://dl.test/2.dmg"})");
+  const auto model = checked();
+  server.respond(R"({"version":"","url":""})");
+  model->checkUpdate();
+  ASSERT_TRUE(model->checkingUpdate());
+  model->checkUpdate();  // ignored while one runs
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->checkingUpdate(); }));
+  EXPECT_EQ(server.requests(), 2);
+  EXPECT_EQ(model->latestVersion(), "2.0");
+  EXPECT_EQ(model->latestURL(), "https://dl.test/2.dmg");
+  EXPECT_TRUE(model->hasUpdate());
+}
+
+TEST_F(UpdateCheck, AServerThatNeverAnswersEndsTheCheckAtTheIdleTimeout) {
+  server.stayQuiet();
+  const auto model = checked(/*timeoutMs=*/300);
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(model->latestVersion(), "");
+  EXPECT_EQ(model->latestURL().toStdString(), defaultUrl());
+}
+
+TEST_F(UpdateCheck, NothingListeningEndsTheCheckWithNothingFound) {
+  const std::string closed = "http://127.0.0.1:" + std::to_string(vm_test::closedPort());
+  Cz::setUpdateServer(closed);
+  const auto model = checked();
+  EXPECT_EQ(model->latestVersion(), "");
+  EXPECT_FALSE(model->hasUpdate());
+  EXPECT_EQ(model->latestURL().toStdString(), closed + "/dl/tavrin.dmg");
+}
+
+struct Download {
+  const char* name;
+  const char* url;
+  bool opens;
+};
+void PrintTo(const Download& v, std::ostream* os) { *os << v.name; }
+
+
+class OpenDownload : public UpdateCheck, public testing::WithParamInterface<Download> {};
+
+TEST_P(OpenDownload, OpensOnlyWebAddresses) {
+  const Download d = GetParam();
+  server.respond(QByteArray(R"({"version":"2.0","url":")") + d.url + "\"}");
+  const auto model = checked();
+  ASSERT_EQ(model->latestURL(), QString::fromUtf8(d.url));
+  model->openDownload();
+  EXPECT_EQ(opened, d.opens ? std::vector<std::string>{d.url} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenDownload,
+    testing::Values(Download{"https", "https://dl.test/t.dmg", true},
+                    Download{"http", "http://127.0.0.1:9/t.dmg", true},
+                    Download{"file", "file:///etc/passwd", false},
+                    Download{"customScheme", "x-launch://calculator", false},
+                    Download{"javascript", "javascript:alert(1)", false},
+                    Download{"noHost", "http:/t.dmg", false},
+                    Download{"unparsable", "http://[::1/t.dmg", false}),
+    [](const testing::TestParamInfo<Download>& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheck, TheDefaultDownloadAddressOpensBeforeAnyManifestNamesOne) {
+  server.respond(R"({"version":"2.0"})");
+  const auto model = checked();
+  model->openDownload();
+  EXPECT_EQ(opened, std::vector<std::string>{defaultUrl()});
+}
+
+}  // namespace
