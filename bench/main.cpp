@@ -40,6 +40,14 @@ int run(const Options& opt) {
   if (ctx.runs < 5) std::printf("note: fewer than 5 measured runs; not a result to quote\n");
   std::fflush(stdout);
 
+  if (opt.makeTree) {
+    const TreeModel model(plainSpec(ctx));
+    const std::string root = ctx.scratch + "/main";
+    generate(model, root, ctx.threads);
+    std::printf("tree kept at %s\n", root.c_str());
+    return 0;
+  }
+
   std::vector<CaseResult> results;
   auto has = [&](char c) { return opt.cases.find(c) != std::string::npos; };
   if (has('1') || has('2')) {

@@ -18,7 +18,9 @@ namespace {
                "  --seed N      seed of the generated trees (default 20261221)\n"
                "  --dir PATH    scratch folder, on the file system to measure (default: bench-scratch in the build)\n"
                "  --cases LIST  which cases: 1 dirSize, 2 cleanOldFiles, 3 whole tree, 4 caches (default 1234)\n"
-               "  --keep        leave the scratch folder behind\n");
+               "  --keep        leave the scratch folder behind\n"
+               "  --make-tree   only generate the tree of cases 1 and 2 into SCRATCH/main and keep it, to\n"
+               "                profile one call alone: tavrin_bench --probe dirSize|oldFiles|oldChildren2 DIR\n");
   std::exit(code);
 }
 
@@ -51,6 +53,7 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--dir") o.dir = value();
     else if (a == "--cases") o.cases = value();
     else if (a == "--keep") o.keep = true;
+    else if (a == "--make-tree") o.makeTree = true;
     else if (a == "--probe") {
       o.probeOp = value();
       o.probePath = value();

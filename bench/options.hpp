@@ -14,6 +14,7 @@ struct Options {
   std::string dir;            // scratch folder; empty: the one beside the build
   std::string cases = "1234";
   bool keep = false;
+  bool makeTree = false;      // only generate the first case's tree and keep it (for profiling)
   // Internal: run one engine call for the memory probe.
   std::string probeOp, probePath;
 };

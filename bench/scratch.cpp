@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,10 @@ std::string prepareScratch(const std::string& requested, int threads) {
   const char* home = std::getenv("HOME");
   if (dir == "/" || (home != nullptr && (dir == home || dir + "/" == home)))
     refuse(dir, "it is the root or the home folder");
+  // Two runs in one scratch folder would remove each other's trees; the lock lives beside
+  // the folder because the folder itself is removed and made again.
+  const int lock = open((dir + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (lock < 0 || flock(lock, LOCK_EX | LOCK_NB) != 0) refuse(dir, "another benchmark is using it");
   struct stat st{};
   if (lstat(dir.c_str(), &st) == 0) {
     if (!S_ISDIR(st.st_mode)) refuse(dir, "it is not a folder");
