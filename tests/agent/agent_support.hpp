@@ -9,6 +9,18 @@
 
 namespace agent_test {
 
+// The timer unit and the fake systemctl's record of an install and of a removal.
+inline const std::string kTimer = "com.hollent.tavrin.agent.timer";
+inline const std::vector<std::string> kInstallCalls = {
+    "systemctl|--user|daemon-reload",
+    "systemctl|--user|enable|" + kTimer,
+    "systemctl|--user|restart|" + kTimer,
+};
+inline const std::vector<std::string> kRemoveCalls = {
+    "systemctl|--user|disable|--now|" + kTimer,
+    "systemctl|--user|daemon-reload",
+};
+
 // Sets (or, with std::nullopt, unsets) an environment variable until the end of the scope.
 class EnvVar {
  public:

@@ -18,16 +18,9 @@ using testing_support::exists;
 using testing_support::readText;
 using testing_support::ScratchWorld;
 
-const std::string kTimer = "com.hollent.tavrin.agent.timer";
-const std::vector<std::string> kInstallCalls = {
-    "systemctl|--user|daemon-reload",
-    "systemctl|--user|enable|" + kTimer,
-    "systemctl|--user|restart|" + kTimer,
-};
-const std::vector<std::string> kRemoveCalls = {
-    "systemctl|--user|disable|--now|" + kTimer,
-    "systemctl|--user|daemon-reload",
-};
+using agent_test::kInstallCalls;
+using agent_test::kRemoveCalls;
+using agent_test::kTimer;
 
 class AgentSync : public ::testing::Test {
  protected:

@@ -43,7 +43,7 @@ const std::string kTimerAtLogin =
     "[Install]\n"
     "WantedBy=timers.target\n";
 
-const std::string kTimer = "com.hollent.tavrin.agent.timer";
+using agent_test::kTimer;
 
 Cz::AgentJob linuxJob(bool runAtLoad) {
   return {"/opt/tavrin/bin/tavrin", "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log", runAtLoad};
