@@ -8,10 +8,7 @@ ColumnLayout {
     required property Model m
     // Read from the store and the agent's file, not from the model, afresh whenever the
     // model changes or saves.
-    readonly property var agent: {
-        m.revision;
-        return m.agentState();
-    }
+    readonly property var agent: m.agentState
     readonly property string running: "后台守护已开启（每 10 分钟检查一次，不用开着这个窗口）"
 
     spacing: 6

@@ -37,6 +37,9 @@ class Model : public QObject {
   // Advances on every change above and after every save, so a view that also shows what
   // the store and the agent's file say (read fresh, not through the model) redraws then.
   Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+  // What the store and the agent's file say right now, not the model's copy, read afresh
+  // on every revision: {agentInstalled, anyAutoOn, launchAtLogin}.
+  Q_PROPERTY(QVariantMap agentState READ agentState NOTIFY revisionChanged)
 
  public:
   // What tests replace: how long the update request may stay idle, and how an address is
@@ -97,9 +100,7 @@ class Model : public QObject {
   // fmt of total × pct / 100, truncated; saturates instead of overflowing.
   Q_INVOKABLE QString thresholdEstimate(qint64 total, qint64 pct) const;
   Q_INVOKABLE QVariantList catKeys() const;  // [{key, title, sub, icon}] in list order
-  // What the store and the agent's file say right now (not the model's copy):
-  // {agentInstalled, anyAutoOn, launchAtLogin}.
-  Q_INVOKABLE QVariantMap agentState() const;
+  QVariantMap agentState() const;
   Q_INVOKABLE QString currentVersion() const;  // the version the update check compares
   Q_INVOKABLE QString shortVersion() const;    // the compiled-in version, for the badge
 

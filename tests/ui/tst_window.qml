@@ -1,0 +1,313 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tavrin.Ui
+
+// The window as the user sees it. Each test starts from a fresh user (init), stores what
+// it needs, then opens a new view, whose model reads the store at that moment.
+Item {
+    id: stage
+    width: 600
+    height: 1300
+
+TestCase {
+    id: testCase
+    name: "Window"
+    when: windowShown
+
+    readonly property string running: "后台守护已开启（每 10 分钟检查一次，不用开着这个窗口）"
+    readonly property int patience: 30000  // a hang guard, not a measured time
+    property var view
+    property var saves
+
+    Component { id: viewComponent; ContentView {} }
+    Component { id: spyComponent; SignalSpy { signalName: "saved" } }
+
+    function init() { world.reset() }
+
+    function store(values) {
+        for (const key in values)
+            world.set(key, values[key]);
+    }
+
+    // A view whose update check has ended, with a spy on its saves.
+    function open() {
+        view = createTemporaryObject(viewComponent, stage);
+        verify(view);
+        tryCompare(view.m, "checkingUpdate", false, patience);
+        saves = createTemporaryObject(spyComponent, testCase, { target: view.m });
+        return view;
+    }
+
+    // Colours as drawn, 8 bits a channel.
+    function sameColor(a, b) {
+        return Math.round(a.r * 255) === Math.round(b.r * 255) && Math.round(a.g * 255) === Math.round(b.g * 255)
+            && Math.round(a.b * 255) === Math.round(b.b * 255) && Math.round(a.a * 255) === Math.round(b.a * 255);
+    }
+
+    function part(name, under) {
+        const item = findChild(under || view, name);
+        verify(item, "no " + name);
+        return item;
+    }
+
+    function test_freshWindow() {
+        open();
+        compare(part("cleanLabel").text, "立即清理");
+        verify(!part("busyIndicator").visible);
+        verify(part("cleanButton").enabled);
+        compare(part("versionBadge").text, "v" + view.m.shortVersion());
+        compare(part("currentVersion").text, "v" + view.m.currentVersion());
+        compare(part("freeText").text, view.m.fmt(view.m.diskFree));
+        compare(part("freePercentText").text, "（" + view.m.percent1(view.m.diskFreePercent) + "%）");
+        compare(part("totalText").text, "共 " + view.m.fmt(view.m.diskTotal));
+        compare(part("diskStatus").text, "未开启「空间不足时清理」");
+        // A fresh user has login start on, so opening the window installed the agent.
+        compare(part("statusText").text, running + " · 开机自动起");
+        compare(part("statusDot").opacity, 0.4);
+        verify(!part("lastReportText").visible);
+        verify(!part("totalFreedText").visible);
+        verify(!part("extra", part("scheduleCard")).visible);
+        verify(!part("thresholdSlider").visible);
+    }
+
+    function test_openingAndRedrawingWriteNothing() {
+        store({ scheduleOn: true, scheduleHours: 2, thresholdOn: true, thresholdPct: 60,
+                launchAtLogin: true,
+                cats: { caches: true, logs: true, trash: true, temp: true, xcode: true,
+                        updates: true, downloads: true } });
+        world.set("totalFreed", 1);
+        const before = world.storeStamp();
+        open();
+        view.m.refreshDisk();
+        view.m.refreshDisk();
+        wait(0);
+        compare(saves.count, 0);
+        compare(world.storeStamp(), before);
+        // Values outside the controls' choices are shown as they are.
+        compare(part("hoursPicker").currentIndex, -1);
+        compare(part("hoursPicker").displayText, "");
+        compare(part("thresholdSlider").value, 50);
+        compare(part("thresholdLabel").text, "低于 60%");
+        compare(part("estimateText").text,
+                "≈ 剩余 " + view.m.thresholdEstimate(view.m.diskTotal, 60) + " 时开始清理");
+    }
+
+    function test_updateStates() {
+        view = createTemporaryObject(viewComponent, stage);
+        // Construction starts a check: only the checking text shows.
+        verify(part("checkingText").visible);
+        verify(!part("downloadButton").visible);
+        verify(!part("checkLink").visible);
+        verify(!part("upToDateText").visible);
+        tryCompare(view.m, "checkingUpdate", false, patience);
+        // Nothing answered: up to date, with the link to check again.
+        verify(part("upToDateText").visible);
+        verify(part("checkLink").visible);
+        verify(!part("newVersionText").visible);
+        mouseClick(part("checkLink"));
+        verify(view.m.checkingUpdate);
+        verify(part("checkingText").visible);
+        verify(!part("checkLink").visible);
+        tryCompare(view.m, "checkingUpdate", false, patience);
+    }
+
+    function test_newerVersionOffersTheDownload() {
+        world.serveManifest('{"version": "99.0", "url": "https://dl.example/t.dmg"}');
+        open();
+        verify(part("newVersionText").visible);
+        compare(part("newVersionText").text, "发现新版本 v99.0");
+        verify(sameColor(part("newVersionText").color, view.accent));
+        verify(part("downloadButton").visible);
+        verify(!part("checkLink").visible);
+        verify(!part("upToDateText").visible);
+        verify(!part("checkingText").visible);
+    }
+
+    function test_cleanShowsBusyUntilPublished() {
+        open();
+        mouseClick(part("cleanButton"));
+        verify(view.m.busy);
+        compare(part("cleanLabel").text, "正在清理…");
+        verify(part("busyIndicator").visible);
+        verify(!part("cleanButton").enabled);
+        tryCompare(view.m, "busy", false, patience);
+        compare(part("cleanLabel").text, "立即清理");
+        verify(!part("busyIndicator").visible);
+        verify(part("lastReportText").visible);
+        compare(part("lastReportText").text, "上次：" + world.stored("lastReport"));
+        compare(saves.count, 0);
+    }
+
+    function test_diskStatus_data() {
+        return [
+            { tag: "off", on: false, pct: 100, text: "未开启「空间不足时清理」", accent: false },
+            { tag: "reached", on: true, pct: 100,
+              text: "已经低于你设的 100% 了 → 下一次后台检查（≤10 分钟）会自动清理", accent: true },
+            { tag: "watching", on: true, pct: 1, text: "", accent: false },
+        ];
+    }
+    function test_diskStatus(row) {
+        store({ thresholdOn: row.on, thresholdPct: row.pct });
+        open();
+        const status = part("diskStatus");
+        if (row.tag === "watching") {
+            if (view.m.diskFreePercent <= 1)
+                skip("the scratch volume is almost full");
+            compare(status.text, "低于 1% 时自动清理（当前 " + view.m.percent1(view.m.diskFreePercent) + "%）");
+        } else {
+            compare(status.text, row.text);
+        }
+        compare(sameColor(status.color, view.accent), row.accent);
+    }
+
+    function test_usageBarShowsTheUsedShare() {
+        open();
+        const bar = part("usageBar");
+        const expected = Math.max(bar.width * (100 - view.m.diskFreePercent) / 100, 4);
+        fuzzyCompare(part("usageFill").width, expected, 0.001);
+        verify(part("usageFill").width >= 4);
+    }
+
+    function test_picker_data() {
+        return [
+            { tag: "1", hours: 1, index: 0, text: "1 小时" },
+            { tag: "12", hours: 12, index: 3, text: "12 小时" },
+            { tag: "24", hours: 24, index: 4, text: "24 小时（每天）" },
+            { tag: "outside", hours: 2, index: -1, text: "" },
+        ];
+    }
+    function test_picker(row) {
+        store({ scheduleOn: true, scheduleHours: row.hours });
+        open();
+        const picker = part("hoursPicker");
+        verify(picker.visible);
+        compare(picker.model, ["1 小时", "3 小时", "6 小时", "12 小时", "24 小时（每天）"]);
+        compare(picker.currentIndex, row.index);
+        compare(picker.displayText, row.text);
+    }
+
+    function test_pickingAnHourSavesOnce() {
+        store({ scheduleOn: true, scheduleHours: 6 });
+        open();
+        const picker = part("hoursPicker");
+        picker.forceActiveFocus();
+        keyClick(Qt.Key_Down);
+        compare(view.m.scheduleHours, 12);
+        compare(saves.count, 1);
+        compare(world.stored("scheduleHours"), 12);
+        picker.activated(picker.currentIndex);  // the same choice again
+        compare(saves.count, 1);
+    }
+
+    function test_sliderEnds() {
+        store({ thresholdOn: true, thresholdPct: 10 });
+        open();
+        const slider = part("thresholdSlider");
+        compare(slider.value, 90);
+        compare(part("thresholdLabel").text, "低于 10%");
+        compare(part("estimateText").text,
+                "≈ 剩余 " + view.m.fmt(Math.trunc(view.m.diskTotal * 10 / 100)) + " 时开始清理");
+        compare(part("volumeText").text, "（磁盘共 " + view.m.fmt(view.m.diskTotal) + "）");
+
+        mouseClick(slider, 1, slider.height / 2);
+        compare(view.m.thresholdPct, 50);
+        compare(part("thresholdLabel").text, "低于 50%");
+        compare(world.stored("thresholdPct"), 50);
+        compare(saves.count, 1);
+
+        mouseClick(slider, slider.width - 1, slider.height / 2);
+        compare(view.m.thresholdPct, 5);
+        compare(part("thresholdLabel").text, "低于 5%");
+        compare(world.stored("thresholdPct"), 5);
+        compare(saves.count, 2);
+    }
+
+    function test_switchSavesOnce_data() {
+        return [
+            { tag: "login", card: "loginCard", name: "loginSwitch", key: "launchAtLogin" },
+            { tag: "schedule", card: "scheduleCard", name: "switch", key: "scheduleOn" },
+            { tag: "threshold", card: "thresholdCard", name: "switch", key: "thresholdOn" },
+        ];
+    }
+    function test_switchSavesOnce(row) {
+        store({ scheduleOn: false, thresholdOn: false, launchAtLogin: false, thresholdPct: 20 });
+        open();
+        verify(!world.agentInstalled());
+        mouseClick(part(row.name, part(row.card)));
+        compare(view.m[row.key], true);
+        compare(saves.count, 1);
+        compare(world.stored(row.key), true);
+        verify(world.agentInstalled());  // the save brought the agent in line
+        compare(world.stored("thresholdPct"), 20);  // every save writes all six
+        if (row.key === "thresholdOn")
+            verify(part("thresholdSlider").visible);
+        if (row.key === "scheduleOn")
+            verify(part("hoursPicker").visible);
+    }
+
+    function test_categories() {
+        store({ cats: { caches: true, logs: true, trash: true, temp: true, xcode: true,
+                        updates: true, downloads: true } });
+        open();
+        const keys = view.m.catKeys().map(e => e.key);
+        compare(keys, ["caches", "logs", "trash", "temp", "xcode", "updates", "downloads"]);
+        let dividers = 0;
+        for (let i = 0; i < keys.length; ++i) {
+            const row = part("cat_" + keys[i]);
+            verify(part("catSwitch", row).checked);
+            if (part("divider", row).visible)
+                ++dividers;
+        }
+        compare(dividers, 6);
+        verify(!part("divider", part("cat_downloads")).visible);
+
+        mouseClick(part("catSwitch", part("cat_xcode")));
+        compare(saves.count, 1);
+        compare(view.m.cats.xcode, false);
+        compare(world.stored("cats"), { caches: true, logs: true, trash: true, temp: true,
+                                        xcode: false, updates: true, downloads: true });
+        verify(!part("catSwitch", part("cat_xcode")).checked);
+    }
+
+    function test_footer_data() {
+        return [
+            { tag: "installedWithLogin", settings: { launchAtLogin: true, scheduleOn: false, thresholdOn: false },
+              removeAgent: false, text: running + " · 开机自动起", green: false },
+            { tag: "installed", settings: { launchAtLogin: false, scheduleOn: true, thresholdOn: false },
+              removeAgent: false, text: running, green: true },
+            { tag: "notInstalled", settings: { launchAtLogin: false, scheduleOn: true, thresholdOn: false },
+              removeAgent: true, text: "后台守护未安装（点一下开关让它重新装）", green: true },
+            { tag: "off", settings: { launchAtLogin: false, scheduleOn: false, thresholdOn: false },
+              removeAgent: false, text: "自动清理未开启 —— 打开上面任意一个方案后，关掉窗口也会在后台跑",
+              green: false },
+        ];
+    }
+    function test_footer(row) {
+        store(row.settings);
+        open();
+        if (row.removeAgent) {
+            world.removeAgentFile();
+            view.m.refreshDisk();  // the next redraw reads the agent's file afresh
+        }
+        compare(part("statusText").text, row.text);
+        compare(part("statusDot").opacity, row.green ? 0.85 : 0.4);
+        verify(sameColor(part("statusDot").color, row.green ? Theme.green : Theme.secondary));
+        if (row.removeAgent) {
+            // Any save that leaves a trigger on reinstalls it.
+            mouseClick(part("catSwitch", part("cat_logs")));
+            compare(part("statusText").text, running);
+        }
+    }
+
+    function test_footerLines() {
+        store({ lastReport: "手动 · 12-20 21:14 · 释放 2 KB", totalFreed: 2048 });
+        open();
+        verify(part("lastReportText").visible);
+        compare(part("lastReportText").text, "上次：手动 · 12-20 21:14 · 释放 2 KB");
+        compare(part("lastReportText").maximumLineCount, 1);
+        verify(part("totalFreedText").visible);
+        compare(part("totalFreedText").text, "累计释放：" + view.m.fmt(2048));
+    }
+}
+}
