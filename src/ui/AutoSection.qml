@@ -64,9 +64,8 @@ ColumnLayout {
                     color: Theme.secondary
                 }
             }
-            Switch {
+            Toggle {
                 objectName: "loginSwitch"
-                padding: 0
                 checked: section.m.launchAtLogin
                 onToggled: section.m.launchAtLogin = checked
             }

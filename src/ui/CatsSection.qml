@@ -70,10 +70,9 @@ ColumnLayout {
                             elide: Text.ElideRight
                         }
                     }
-                    Switch {
+                    Toggle {
                         objectName: "catSwitch"
-                        padding: 0
-                        scale: 0.8
+                        compact: true
                         // A key missing from the map counts as on.
                         checked: {
                             const on = section.m.cats[entry.modelData.key];

@@ -49,9 +49,8 @@ Card {
                 color: Theme.secondary
             }
         }
-        Switch {
+        Toggle {
             objectName: "switch"
-            padding: 0
             checked: card.on
             onToggled: card.switched(checked)
         }
