@@ -112,6 +112,16 @@ TestCase {
         tryCompare(view.m, "checkingUpdate", false, patience);
     }
 
+    function test_onlyTheCheckLinkWhenNoCheckCanStart() {
+        world.set("updateServer", "http://[::1");
+        open();
+        verify(part("checkLink").visible);
+        verify(!part("upToDateText").visible);
+        verify(!part("checkingText").visible);
+        verify(!part("newVersionText").visible);
+        verify(!part("downloadButton").visible);
+    }
+
     function test_newerVersionOffersTheDownload() {
         world.serveManifest('{"version": "99.0", "url": "https://dl.example/t.dmg"}');
         open();

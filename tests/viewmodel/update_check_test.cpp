@@ -122,6 +122,17 @@ TEST_F(UpdateCheck, NothingListeningEndsTheCheckWithNothingFound) {
   EXPECT_EQ(model->latestURL().toStdString(), closed + "/dl/tavrin.dmg");
 }
 
+TEST_F(UpdateCheck, AnUpdateAddressThatIsNoURLEndsTheCheckAtOnceWithoutARequest) {
+  Cz::setUpdateServer("http://[::1");
+  Model model;
+  EXPECT_FALSE(model.checkingUpdate());
+  EXPECT_FALSE(model.updateChecked());
+  model.checkUpdate();
+  EXPECT_FALSE(model.checkingUpdate());
+  EXPECT_FALSE(model.updateChecked());
+  EXPECT_EQ(server.requests(), 0);
+}
+
 struct Download {
   const char* name;
   const char* url;
