@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include "app/cli.hpp"
 #include "app/single_instance.hpp"
@@ -38,5 +39,8 @@ int RereroDidodApp::exec() {
     window->raise();
     window->requestActivate();
   });
-  return application.exec();
+  const int status = application.exec();
+  // A clean started from the window finishes recording before the process ends.
+  QThreadPool::globalInstance()->waitForDone();
+  return status;
 }

@@ -161,11 +161,12 @@ void Model::cleanNow() {
   QThreadPool::globalInstance()->start([self] {
     // The clean reads the selection from the store, not from this model.
     Cz::doClean("手动");
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self] {
-          if (self) self->publishClean();
-        },
-        Qt::QueuedConnection);
+    if (QCoreApplication* application = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          application, [self] {
+            if (self) self->publishClean();
+          },
+          Qt::QueuedConnection);
   });
 }
 
