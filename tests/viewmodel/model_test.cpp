@@ -190,6 +190,18 @@ TEST_F(ModelTest, ACleanUsesTheStoredSelectionNotAnUnsavedChange) {
   EXPECT_FALSE(Cz::cats().at("caches"));
 }
 
+TEST_F(ModelTest, SettingOneCategoryAddsOnlyThatKey) {
+  const auto model = makeModel();
+  model->setCats({});
+  EXPECT_TRUE(model->catOn("xcode"));  // missing counts as on
+  QSignalSpy changed(model.get(), &Model::catsChanged);
+  model->setCat("xcode", false);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(model->cats(), (QVariantMap{{"xcode", false}}));
+  model->setCat("xcode", false);  // no change, no notification
+  EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(ModelTest, HelpersFormatForTheWindow) {
   const auto model = makeModel();
   EXPECT_EQ(model->percent1(23.45), "23.4");  // as "%.1f" rounds the stored binary value
