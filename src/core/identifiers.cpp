@@ -35,11 +35,7 @@ std::string agentPlist() {
                  : platform::configHome() + "/systemd/user/" + std::string(agentLabel) + ".timer";
 }
 
-std::string updateURL() {
-  std::string base = updateServer();
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/dl/tavrin-update.json";
-}
+std::string updateURL() { return updateServer() + "/dl/tavrin-update.json"; }
 
 std::string currentVersion() {
   const VersionSource source = versionSource.load();

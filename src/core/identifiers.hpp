@@ -24,11 +24,11 @@ std::string agentPlist();
 // The download server used when the "updateServer" setting holds no usable URL.
 inline constexpr std::string_view kDefaultUpdateServer = "https://download.tavrin.app";
 
-// The download server's base URL: the "updateServer" setting, or kDefaultUpdateServer when
-// the setting is absent, not a string or empty.
+// The download server's base URL without trailing slashes: the "updateServer" setting, or
+// kDefaultUpdateServer when the setting is absent, not a string or empty.
 std::string updateServer();
 
-// updateServer() (without trailing slashes) + "/dl/tavrin-update.json".
+// updateServer() + "/dl/tavrin-update.json".
 std::string updateURL();
 
 // The application's short version, from the version source (compiled in from the CMake

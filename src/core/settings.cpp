@@ -105,6 +105,8 @@ void setLastReport(const std::string& value) { store(kLastReport, value); }
 
 std::string updateServer() {
   std::string value = doc::getString(stored(), kUpdateServer).value_or("");
+  // Every address is this base + "/dl/…"; a trailing slash would double it.
+  while (!value.empty() && value.back() == '/') value.pop_back();
   return value.empty() ? std::string(kDefaultUpdateServer) : value;
 }
 void setUpdateServer(const std::string& value) { store(kUpdateServer, value); }

@@ -196,15 +196,18 @@ TEST(Settings, UpdateAddressComesFromTheServerSetting) {
   ScratchWorld world;
   const struct {
     const char* server;
+    const char* base;
     const char* url;
   } cases[] = {
-      {"http://127.0.0.1:8080", "http://127.0.0.1:8080/dl/tavrin-update.json"},
-      {"https://mirror.example/", "https://mirror.example/dl/tavrin-update.json"},
-      {"", "https://download.tavrin.app/dl/tavrin-update.json"},
+      {"http://127.0.0.1:8080", "http://127.0.0.1:8080", "http://127.0.0.1:8080/dl/tavrin-update.json"},
+      {"https://mirror.example//", "https://mirror.example", "https://mirror.example/dl/tavrin-update.json"},
+      {"", "https://download.tavrin.app", "https://download.tavrin.app/dl/tavrin-update.json"},
+      {"/", "https://download.tavrin.app", "https://download.tavrin.app/dl/tavrin-update.json"},
   };
   EXPECT_EQ(Cz::updateURL(), "https://download.tavrin.app/dl/tavrin-update.json");
   for (const auto& c : cases) {
     Cz::setUpdateServer(c.server);
+    EXPECT_EQ(Cz::updateServer(), c.base) << c.server;
     EXPECT_EQ(Cz::updateURL(), c.url) << c.server;
   }
 }
