@@ -28,8 +28,8 @@ inline SweptFolder openSwept(const std::string& path) {
 }
 
 // A subfolder of an open swept folder, on the same device, not through a link.
-inline SweptFolder openBelow(int dir, const std::string& name, dev_t dev) {
-  SweptFolder folder{platform::openFolderAt(dir, name.c_str()), {}};
+inline SweptFolder openBelow(int dir, const char* name, dev_t dev) {
+  SweptFolder folder{platform::openFolderAt(dir, name), {}};
   struct stat st;
   if (folder.fd && ::fstat(folder.fd.get(), &st) == 0 && st.st_dev == dev) {
     folder.id = platform::idOf(st);
@@ -38,6 +38,10 @@ inline SweptFolder openBelow(int dir, const std::string& name, dev_t dev) {
     folder.fd.reset();
   }
   return folder;
+}
+
+inline SweptFolder openBelow(int dir, const std::string& name, dev_t dev) {
+  return openBelow(dir, name.c_str(), dev);
 }
 
 }  // namespace Cleaner::detail

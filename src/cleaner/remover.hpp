@@ -4,12 +4,18 @@
 // actually went. It keeps to the swept folder's device, never removes a socket, FIFO or
 // device node (a folder holding one stays, emptied of the rest), treats a link as the link
 // itself, and keeps every parent of something that resisted.
+//
+// A whole tree is taken apart on every worker of the walk (walk.hpp runs the folders);
+// the steps here are the same whichever thread runs them.
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/entry.hpp"
+#include "platform/fd.hpp"
 
 namespace Cleaner::detail {
 
@@ -23,18 +29,61 @@ struct Removal {
   bool gone = false;       // the entry is no longer there (also when someone else took it)
 };
 
+// What is known of one entry before acting on it.
+struct Look {
+  platform::EntryType type = platform::EntryType::Unknown;
+  bool haveStat = false;
+  bool vanished = false;
+  struct stat st {};
+};
+
+// The entry `name` of `dir` as its listing gave it (`type`), or by `known` (its lstat, when
+// the caller already read it), or by a stat when `wantStat` or its type is not known.
+Look look(int dir, const char* name, platform::EntryType type, const struct stat* known, bool wantStat);
+
+// How one entry of a folder being removed fared.
+enum class Step { Done, Resisted, Entered };
+
+// A folder entered to be taken apart: its descriptor, and whether what it holds counts.
+struct Entered {
+  Step step = Step::Done;
+  platform::Fd fd;
+  platform::FolderId id;
+  bool countBelow = true;
+};
+
 class Remover {
  public:
   // `dev` is the device of the swept folder; nothing on another one is entered or removed.
-  explicit Remover(dev_t dev) : dev_(dev) {}
+  // `stackLimit` bounds the descriptors of a removal walked on one thread.
+  explicit Remover(dev_t dev, std::size_t stackLimit = 0);
 
-  // Removes `entry` of the open folder `parent`. `known` is its lstat when the caller has
-  // already read it (so it is not read twice), else null.
+  // Removes `entry` of the open folder `parent` before returning. `known` is its lstat when
+  // the caller has already read it (so it is not read twice), else null.
   Removal remove(int parent, const platform::DirEntry& entry, const struct stat* known,
                  CountSelf countSelf);
+  // The same, on this thread alone.
+  Removal removeHere(int parent, const char* name, platform::EntryType type,
+                     const struct stat* known, CountSelf countSelf) const;
+
+  // The entry as `seen`, taken apart on this thread: handle() and, for a folder, all it holds.
+  Removal removeSeen(int parent, const char* name, const Look& seen, bool countSelf,
+                     bool countBelow, bool top,
+                     const std::optional<platform::FolderId>& judged) const;
+
+  // One entry of `dir` as `seen`: a non-folder is removed (its size added to `bytes` when
+  // `countSelf`), a folder is opened to be taken apart. `top` is the entry handed to the
+  // remover, which must be the folder `judged` when that is known and whose own flags
+  // decide nothing; below it a folder hidden by a flag makes what it holds uncounted.
+  Entered handle(int dir, const char* name, const Look& seen, bool countSelf, bool countBelow,
+                 bool top, const std::optional<platform::FolderId>& judged,
+                 std::int64_t& bytes) const;
+  // Removes a folder emptied of everything; true when it is gone.
+  static bool removeEmptyFolder(int dir, const char* name);
 
  private:
   dev_t dev_;
+  std::size_t stackLimit_;
 };
 
 }  // namespace Cleaner::detail

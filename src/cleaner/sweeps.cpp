@@ -4,109 +4,110 @@
 
 #include "cleaner/cleaner.hpp"
 #include "cleaner/folder.hpp"
-#include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
-#include "platform/dir_stack.hpp"
+#include "cleaner/walk.hpp"
 
 namespace Cleaner {
 namespace {
 
-using detail::CountSelf;
+using detail::Verdict;
 using platform::EntryType;
 
-void sweepChildren(const std::string& folder, int days, int maxDepth, std::int64_t& freed) {
-  const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
-  detail::SweptFolder top = detail::openSwept(folder);
-  if (!top) return;
-  const dev_t dev = top.id.dev;
-  detail::Remover remover(dev);
-  platform::DirStack stack;
-  stack.push(std::move(top.fd), top.id, std::string());
-  while (!stack.empty()) {
-    std::optional<platform::DirEntry> entry = stack.next();
-    if (!entry) {
-      platform::DirStack::Left left;
-      if (!stack.pop(left)) return;
-      continue;
-    }
-    // Protected names are neither judged nor entered, at any depth.
-    if (detail::hiddenName(entry->name) || detail::protectedName(entry->name)) continue;
-    const int dir = stack.fd();
-    struct stat st;
-    const bool known = ::fstatat(dir, entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (known && (st.st_dev != dev || detail::hiddenFlag(st))) continue;
-    // What cannot be read is taken for an old plain file; the remover still refuses
-    // sockets, FIFOs, devices and other file systems.
-    if (!known || detail::olderThan(st, cutoff)) {
-      freed += remover.remove(dir, *entry, known ? &st : nullptr, CountSelf::Yes).bytes;
-      continue;
-    }
-    // A young folder is judged entry by entry, down to the depth asked for; it stays.
-    if (S_ISDIR(st.st_mode) && stack.depth() < static_cast<std::size_t>(maxDepth)) {
-      detail::SweptFolder child = detail::openBelow(dir, entry->name, dev);
-      if (child && child.id == platform::idOf(st))
-        stack.push(std::move(child.fd), child.id, std::move(entry->name));
-    }
-  }
+Verdict verdictOf(Verdict::What what) {
+  Verdict verdict;
+  verdict.what = what;
+  return verdict;
 }
 
-void sweepFiles(const std::string& folder, int days, std::int64_t minSize, std::int64_t& freed) {
-  const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
-  detail::SweptFolder top = detail::openSwept(folder);
-  if (!top) return;
-  const dev_t dev = top.id.dev;
-  detail::Remover remover(dev);
-  platform::DirStack stack;
-  stack.push(std::move(top.fd), top.id, std::string());
-  auto enter = [&](int dir, std::string name) {
-    detail::SweptFolder child = detail::openBelow(dir, name, dev);
-    if (child) stack.push(std::move(child.fd), child.id, std::move(name));
-  };
-  // Hidden entries and the insides of bundles are included: only folders are spared.
-  while (!stack.empty()) {
-    std::optional<platform::DirEntry> entry = stack.next();
-    if (!entry) {
-      platform::DirStack::Left left;
-      if (!stack.pop(left)) return;
-      continue;
+// Entries of the swept folder older than the cutoff go whole; a young folder is judged
+// entry by entry, down to the depth asked for, and stays.
+class OldChildren final : public detail::Rules {
+ public:
+  OldChildren(dev_t dev, detail::Cutoff cutoff, int maxDepth)
+      : dev_(dev), cutoff_(cutoff), maxDepth_(maxDepth) {}
+
+  Verdict judge(int dir, const char* name, EntryType, std::size_t depth) const override {
+    // Protected names are neither judged nor entered, at any depth.
+    if (detail::hiddenName(name) || detail::protectedName(name)) return {};
+    Verdict verdict;
+    verdict.haveStat = ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) == 0;
+    const struct stat& st = verdict.st;
+    if (verdict.haveStat && (st.st_dev != dev_ || detail::hiddenFlag(st))) return {};
+    // What cannot be read is taken for an old plain file; the remover still refuses
+    // sockets, FIFOs, devices and other file systems.
+    if (!verdict.haveStat || detail::olderThan(st, cutoff_)) {
+      verdict.what = Verdict::What::Remove;
+      return verdict;
     }
-    if (entry->type == EntryType::Special) continue;
-    const int dir = stack.fd();
-    if (entry->type == EntryType::Folder) {
-      enter(dir, std::move(entry->name));
-      continue;
+    if (S_ISDIR(st.st_mode) && depth < static_cast<std::size_t>(maxDepth_)) {
+      verdict.what = Verdict::What::Enter;
+      verdict.expect = platform::idOf(st);
+      return verdict;
     }
-    struct stat st;
-    if (::fstatat(dir, entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      enter(dir, std::move(entry->name));
-      continue;
-    }
-    if (st.st_dev != dev || !detail::olderThan(st, cutoff) || st.st_size < minSize) continue;
-    freed += remover.remove(dir, *entry, &st, CountSelf::Yes).bytes;
+    return {};
   }
-}
+
+  bool walks(const detail::SweptFolder&) const override { return true; }
+
+ private:
+  dev_t dev_;
+  detail::Cutoff cutoff_;
+  int maxDepth_;
+};
+
+// Hidden entries and the insides of bundles are included: only folders are spared.
+class OldFiles final : public detail::Rules {
+ public:
+  OldFiles(dev_t dev, detail::Cutoff cutoff, std::int64_t minSize)
+      : dev_(dev), cutoff_(cutoff), minSize_(minSize) {}
+
+  Verdict judge(int dir, const char* name, EntryType type, std::size_t) const override {
+    if (type == EntryType::Special) return {};
+    if (type == EntryType::Folder) return verdictOf(Verdict::What::Enter);
+    Verdict verdict;
+    if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    const struct stat& st = verdict.st;
+    if (S_ISDIR(st.st_mode)) return verdictOf(Verdict::What::Enter);
+    if (st.st_dev != dev_ || !detail::olderThan(st, cutoff_) || st.st_size < minSize_) return {};
+    verdict.haveStat = true;
+    verdict.what = Verdict::What::Remove;
+    return verdict;
+  }
+
+  bool walks(const detail::SweptFolder&) const override { return true; }
+
+ private:
+  dev_t dev_;
+  detail::Cutoff cutoff_;
+  std::int64_t minSize_;
+};
 
 }  // namespace
 
 // Each public entry point keeps what was freed before anything went wrong (memory running
 // out is the one thing that could throw).
 std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth) {
-  std::int64_t freed = 0;
   try {
-    sweepChildren(folder, days, maxDepth, freed);
+    const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
+    detail::SweptFolder top = detail::openSwept(folder);
+    if (!top) return 0;
+    const OldChildren rules(top.id.dev, cutoff, maxDepth);
+    return detail::walkSwept(std::move(top), rules);
   } catch (...) {
+    return 0;
   }
-  return freed;
 }
 
 std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t minSize) {
-  std::int64_t freed = 0;
   try {
-    sweepFiles(folder, days, minSize, freed);
+    const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
+    detail::SweptFolder top = detail::openSwept(folder);
+    if (!top) return 0;
+    const OldFiles rules(top.id.dev, cutoff, minSize);
+    return detail::walkSwept(std::move(top), rules);
   } catch (...) {
+    return 0;
   }
-  return freed;
 }
 
 }  // namespace Cleaner

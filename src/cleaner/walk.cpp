@@ -1,0 +1,292 @@
+#include "cleaner/walk.hpp"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cleaner/pool.hpp"
+#include "cleaner/rules.hpp"
+#include "cleaner/workers.hpp"
+#include "platform/dir_listing.hpp"
+#include "platform/dir_stack.hpp"
+
+namespace Cleaner::detail {
+namespace {
+
+using platform::EntryType;
+
+// One folder of the walk: walked by the rules, or being taken apart.
+struct Folder {
+  Folder* parent = nullptr;
+  int outside = -1;  // without a parent: the caller's folder that holds this one
+  platform::Fd fd;   // from when it is opened until everything below it has finished
+  std::string name;
+  std::atomic<long> pending{1};  // its own listing, and each subfolder queued from it
+  std::atomic<bool> resisted{false};
+  bool removing = false;
+  bool top = false;  // removing: the entry the remover was handed
+  bool countSelf = true;
+  bool countBelow = true;
+  bool gone = false;      // removing, when it was settled without being entered
+  std::size_t depth = 1;  // walked: the swept folder is 1
+  Look seen;              // removing: the entry as its parent's listing saw it
+  std::optional<platform::FolderId> expect;
+
+  int parentFd() const { return parent ? parent->fd.get() : outside; }
+};
+
+class Walk {
+ public:
+  Walk(dev_t dev, const Rules* rules)
+      : pool_(usableCpus()),
+        budget_(descriptorBudget(pool_.workers())),
+        remover_(dev, budget_.stackLimit),
+        rules_(rules),
+        dev_(dev),
+        listings_(pool_.workers()) {}
+
+  // Runs from `top` until every folder has finished.
+  void run(std::unique_ptr<Folder> top) {
+    if (top->fd) open_.fetch_add(1);
+    auto work = [this](Folder* folder, unsigned worker) { this->work(folder, worker); };
+    Folder* first = top.release();
+    try {
+      pool_.run(first, work);
+    } catch (...) {  // not even the first folder could be queued
+      delete first;
+    }
+  }
+
+  std::int64_t bytes() const { return bytes_.load(); }
+  bool topGone() const { return topGone_; }
+
+ private:
+  void work(Folder* folder, unsigned worker) {
+    try {
+      if (folder->removing) takeApart(*folder, worker);
+      else walk(*folder, worker);
+    } catch (...) {  // out of memory: what was not reached stays, and so do its parents
+      folder->resisted = true;
+    }
+    release(folder);
+  }
+
+  platform::Listing& listing(unsigned worker) {
+    if (!listings_[worker]) listings_[worker] = std::make_unique<platform::Listing>();
+    return *listings_[worker];
+  }
+
+  bool overBudget() const { return open_.load(std::memory_order_relaxed) >= budget_.openFolders; }
+
+  bool accepts(const SweptFolder& child, const Folder& folder) const {
+    return child && rules_->walks(child) && (!folder.expect || child.id == *folder.expect);
+  }
+
+  void walk(Folder& folder, unsigned worker) {
+    if (!folder.fd) {
+      if (overBudget()) return walkHere(folder);
+      SweptFolder child = openBelow(folder.parentFd(), folder.name.c_str(), dev_);
+      if (!accepts(child, folder)) return;
+      folder.fd = std::move(child.fd);
+      open_.fetch_add(1);
+    }
+    const int dir = folder.fd.get();
+    platform::Listing& entries = listing(worker);
+    entries.start(dir);
+    std::int64_t bytes = 0;
+    for (platform::Name entry; entries.next(entry);) {
+      Verdict verdict = rules_->judge(dir, entry.name, entry.type, folder.depth);
+      switch (verdict.what) {
+        case Verdict::What::Skip: break;
+        case Verdict::What::Count: bytes += verdict.st.st_size; break;
+        case Verdict::What::Enter: {
+          auto child = std::make_unique<Folder>();
+          child->name = entry.name;
+          child->depth = folder.depth + 1;
+          child->expect = verdict.expect;
+          queue(folder, std::move(child), worker);
+          break;
+        }
+        case Verdict::What::Remove:
+          if (verdict.haveStat && S_ISDIR(verdict.st.st_mode)) {
+            auto child = std::make_unique<Folder>();
+            child->name = entry.name;
+            child->removing = true;
+            child->top = true;
+            child->seen = look(dir, entry.name, entry.type, &verdict.st, false);
+            child->expect = platform::idOf(verdict.st);
+            queue(folder, std::move(child), worker);
+          } else {
+            bytes += remover_
+                         .removeHere(dir, entry.name, entry.type,
+                                     verdict.haveStat ? &verdict.st : nullptr, CountSelf::Yes)
+                         .bytes;
+          }
+          break;
+      }
+    }
+    bytes_.fetch_add(bytes);
+  }
+
+  // A walked folder past the descriptor budget: it and all below it on this thread, with
+  // the bounded folder stack.
+  void walkHere(const Folder& folder) {
+    SweptFolder start = openBelow(folder.parentFd(), folder.name.c_str(), dev_);
+    if (!accepts(start, folder)) return;
+    platform::DirStack stack(budget_.stackLimit);
+    stack.push(std::move(start.fd), start.id, std::string());
+    std::int64_t bytes = 0;
+    while (!stack.empty()) {
+      std::optional<platform::DirEntry> entry = stack.next();
+      if (!entry) {
+        platform::DirStack::Left left;
+        if (!stack.pop(left)) break;
+        continue;
+      }
+      const int dir = stack.fd();
+      const char* name = entry->name.c_str();
+      const Verdict verdict = rules_->judge(dir, name, entry->type, folder.depth + stack.depth() - 1);
+      switch (verdict.what) {
+        case Verdict::What::Skip: break;
+        case Verdict::What::Count: bytes += verdict.st.st_size; break;
+        case Verdict::What::Enter: {
+          SweptFolder child = openBelow(dir, name, dev_);
+          if (child && rules_->walks(child) && (!verdict.expect || child.id == *verdict.expect))
+            stack.push(std::move(child.fd), child.id, std::move(entry->name));
+          break;
+        }
+        case Verdict::What::Remove:
+          bytes += remover_
+                       .removeHere(dir, name, entry->type, verdict.haveStat ? &verdict.st : nullptr,
+                                   CountSelf::Yes)
+                       .bytes;
+          break;
+      }
+    }
+    bytes_.fetch_add(bytes);
+  }
+
+  void takeApart(Folder& folder, unsigned worker) {
+    std::int64_t bytes = 0;
+    if (!folder.fd) {
+      if (overBudget()) {
+        const Removal removal =
+            remover_.removeSeen(folder.parentFd(), folder.name.c_str(), folder.seen, folder.countSelf,
+                                folder.countBelow, folder.top, folder.expect);
+        bytes_.fetch_add(removal.bytes);
+        folder.gone = removal.gone;
+        return;
+      }
+      Entered entered = remover_.handle(folder.parentFd(), folder.name.c_str(), folder.seen,
+                                        folder.countSelf, folder.countBelow, folder.top,
+                                        folder.expect, bytes);
+      if (entered.step != Step::Entered) {
+        bytes_.fetch_add(bytes);
+        folder.gone = entered.step == Step::Done;
+        return;
+      }
+      folder.fd = std::move(entered.fd);
+      folder.countBelow = entered.countBelow;
+      open_.fetch_add(1);
+    }
+    const int dir = folder.fd.get();
+    platform::Listing& entries = listing(worker);
+    entries.start(dir);
+    for (platform::Name entry; entries.next(entry);) {
+      bool counted = folder.countBelow && !hiddenName(entry.name);
+      // A folder needs no stat before it is opened (its descriptor tells its device), nor
+      // does an uncounted file whose type the listing gave; a counted file needs its size.
+      const bool wantStat = counted && entry.type != EntryType::Folder;
+      const Look seen = look(dir, entry.name, entry.type, nullptr, wantStat);
+      if (seen.vanished) continue;
+      if (seen.haveStat && hiddenFlag(seen.st)) counted = false;
+      if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
+        auto child = std::make_unique<Folder>();
+        child->name = entry.name;
+        child->removing = true;
+        child->countSelf = counted;
+        child->countBelow = counted;
+        child->seen = seen;
+        queue(folder, std::move(child), worker);
+        continue;
+      }
+      const Entered step =
+          remover_.handle(dir, entry.name, seen, counted, counted, false, std::nullopt, bytes);
+      if (step.step == Step::Resisted) folder.resisted = true;
+    }
+    bytes_.fetch_add(bytes);
+  }
+
+  void queue(Folder& parent, std::unique_ptr<Folder> child, unsigned worker) {
+    child->parent = &parent;
+    parent.pending.fetch_add(1);
+    try {
+      pool_.push(worker, child.get());
+    } catch (...) {
+      parent.pending.fetch_sub(1);
+      throw;
+    }
+    child.release();
+  }
+
+  // A folder's own listing, or one below it, has finished; the last one finishes it, and
+  // possibly its parent in turn.
+  void release(Folder* folder) {
+    while (folder && folder->pending.fetch_sub(1) == 1) folder = finish(folder);
+  }
+
+  // Everything below `folder` has finished: a folder being taken apart goes now that it
+  // is empty, and keeps its parent when it cannot. Returns the parent to release.
+  Folder* finish(Folder* folder) {
+    Folder* parent = folder->parent;
+    bool gone = folder->gone;
+    if (folder->fd) {
+      folder->fd.reset();
+      open_.fetch_sub(1);
+      if (folder->removing)
+        gone = !folder->resisted && Remover::removeEmptyFolder(folder->parentFd(), folder->name.c_str());
+    }
+    if (folder->removing && !gone && !folder->top && parent) parent->resisted = true;
+    if (!parent) topGone_ = gone;
+    delete folder;
+    return parent;
+  }
+
+  Pool<Folder*> pool_;
+  DescriptorBudget budget_;
+  Remover remover_;
+  const Rules* rules_;
+  dev_t dev_;
+  std::vector<std::unique_ptr<platform::Listing>> listings_;
+  std::atomic<std::size_t> open_{0};
+  std::atomic<std::int64_t> bytes_{0};
+  bool topGone_ = false;  // written by the worker that finishes the top, read after the run
+};
+
+}  // namespace
+
+std::int64_t walkSwept(SweptFolder top, const Rules& rules) {
+  Walk walk(top.id.dev, &rules);
+  auto folder = std::make_unique<Folder>();
+  folder->fd = std::move(top.fd);
+  walk.run(std::move(folder));
+  return walk.bytes();
+}
+
+Removal removeFolder(dev_t dev, int parent, const char* name, const Look& seen, CountSelf countSelf) {
+  Walk walk(dev, nullptr);
+  auto folder = std::make_unique<Folder>();
+  folder->outside = parent;
+  folder->name = name;
+  folder->removing = true;
+  folder->top = true;
+  // A folder always counts what lies below it; only its own name decides nothing.
+  folder->countSelf = countSelf == CountSelf::Yes;
+  folder->seen = seen;
+  folder->expect = platform::idOf(seen.st);
+  walk.run(std::move(folder));
+  return {walk.bytes(), walk.topGone()};
+}
+
+}  // namespace Cleaner::detail
