@@ -39,8 +39,8 @@ struct Folder {
 class Walk {
  public:
   Walk(dev_t dev, const Rules* rules)
-      : pool_(usableCpus()),
-        budget_(descriptorBudget(pool_.workers())),
+      : budget_(descriptorBudget(usableCpus())),
+        pool_(budget_.workers),
         remover_(dev, budget_.stackLimit),
         rules_(rules),
         dev_(dev),
@@ -253,8 +253,8 @@ class Walk {
     return parent;
   }
 
-  Pool<Folder*> pool_;
   DescriptorBudget budget_;
+  Pool<Folder*> pool_;
   Remover remover_;
   const Rules* rules_;
   dev_t dev_;

@@ -46,18 +46,24 @@ bool takeHelper(unsigned most) {
 
 void releaseHelper() { helpersRunning.fetch_sub(1, std::memory_order_relaxed); }
 
-DescriptorBudget descriptorBudget(unsigned workers) {
+DescriptorBudget descriptorBudget(unsigned cpus) {
   // Not raised: the walk keeps few folders open (about the depth of the tree per worker,
   // never the queued ones), so the limit a program was given is enough and stays its own.
   constexpr std::size_t kMost = 1 << 16;
+  constexpr std::size_t kPerWorker = 8;  // a worker's share never falls below this
   rlimit limit{};
-  std::size_t soft = 256;
+  std::size_t soft = 256;  // when the limit cannot be read
   if (::getrlimit(RLIMIT_NOFILE, &limit) == 0)
-    soft = limit.rlim_cur == RLIM_INFINITY ? kMost : static_cast<std::size_t>(limit.rlim_cur);
-  const std::size_t ours = std::min(soft, kMost) / 2;
+    soft = limit.rlim_cur == RLIM_INFINITY ? kMost
+                                           : std::min(static_cast<std::size_t>(limit.rlim_cur), kMost);
+  const std::size_t ours = soft / 2;
   DescriptorBudget budget;
-  budget.openFolders = std::max<std::size_t>(ours / 2, 1);
-  budget.stackLimit = std::clamp<std::size_t>(ours / 2 / std::max(workers, 1u), 2,
+  budget.workers = static_cast<unsigned>(
+      std::clamp<std::size_t>(ours / kPerWorker, 1, std::max(cpus, 1u)));
+  // Half for the folders the walk keeps open (each worker may open one more past the
+  // check), half for the workers' own folder stacks.
+  budget.openFolders = std::max<std::size_t>(ours / 2, budget.workers + 1) - budget.workers;
+  budget.stackLimit = std::clamp<std::size_t>(ours / 2 / budget.workers, 2,
                                               platform::DirStack::kDefaultOpenLimit);
   return budget;
 }

@@ -15,14 +15,15 @@ unsigned usableCpus();
 bool takeHelper(unsigned most);
 void releaseHelper();
 
-// Descriptors one sweep holds at most, besides those of the program: folders kept open
-// by the parallel walk, and the limit of each worker's folder stack when it walks a part
-// of the tree on its own. Derived from the current soft RLIMIT_NOFILE, half of which is
-// left to the rest of the program.
+// What one sweep may hold, derived from the current soft RLIMIT_NOFILE, half of which is
+// left to the rest of the program: its workers (at most `cpus`, fewer when descriptors
+// are scarce), the folders its parallel walk keeps open, and the limit of each worker's
+// folder stack when that worker walks a part of the tree on its own.
 struct DescriptorBudget {
-  std::size_t openFolders = 0;
-  std::size_t stackLimit = 0;
+  unsigned workers = 1;
+  std::size_t openFolders = 1;
+  std::size_t stackLimit = 2;
 };
-DescriptorBudget descriptorBudget(unsigned workers);
+DescriptorBudget descriptorBudget(unsigned cpus);
 
 }  // namespace Cleaner::detail
