@@ -77,4 +77,8 @@ CategoryResult cleanOldDownloads(int days = 30);
 // One complete clean of the enabled categories, in their fixed order.
 CleanReport run(const Config& config);
 
+// The most threads one sweep runs on here: one per CPU this process may use (its affinity
+// mask), fewer when open descriptors are scarce. With 1, a sweep starts no thread at all.
+unsigned workers();
+
 }  // namespace Cleaner

@@ -36,10 +36,15 @@ struct Folder {
   int parentFd() const { return parent ? parent->fd.get() : outside; }
 };
 
+DescriptorBudget budgetOfAWalk() {
+  raiseDescriptorLimitOnce();
+  return descriptorBudget(usableCpus());
+}
+
 class Walk {
  public:
   Walk(dev_t dev, const Rules* rules)
-      : budget_(descriptorBudget(usableCpus())),
+      : budget_(budgetOfAWalk()),
         pool_(budget_.workers),
         remover_(dev, budget_.stackLimit),
         rules_(rules),

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <mutex>
 #include <thread>
 
 #ifdef __linux__
 #include <sched.h>
 #endif
 
+#include "cleaner/cleaner.hpp"
 #include "platform/dir_stack.hpp"
 
 namespace Cleaner::detail {
@@ -23,6 +26,8 @@ unsigned affinityCpus() {
 #endif
   return 0;
 }
+
+constexpr std::size_t kMost = 1 << 16;  // descriptors no sweep needs more of
 
 // Helpers running in all sweeps of the process together.
 std::atomic<unsigned> helpersRunning{0};
@@ -46,10 +51,24 @@ bool takeHelper(unsigned most) {
 
 void releaseHelper() { helpersRunning.fetch_sub(1, std::memory_order_relaxed); }
 
+void raiseDescriptorLimitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+    const rlim_t want = limit.rlim_max == RLIM_INFINITY ? kMost : std::min<rlim_t>(limit.rlim_max, kMost);
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= want) return;
+    limit.rlim_cur = want;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) return;
+#ifdef OPEN_MAX
+    // macOS refuses more than OPEN_MAX however high the hard limit.
+    limit.rlim_cur = std::min<rlim_t>(want, OPEN_MAX);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+#endif
+  });
+}
+
 DescriptorBudget descriptorBudget(unsigned cpus) {
-  // Not raised: the walk keeps few folders open (about the depth of the tree per worker,
-  // never the queued ones), so the limit a program was given is enough and stays its own.
-  constexpr std::size_t kMost = 1 << 16;
   constexpr std::size_t kPerWorker = 8;  // a worker's share never falls below this
   rlimit limit{};
   std::size_t soft = 256;  // when the limit cannot be read
@@ -69,3 +88,9 @@ DescriptorBudget descriptorBudget(unsigned cpus) {
 }
 
 }  // namespace Cleaner::detail
+
+namespace Cleaner {
+
+unsigned workers() { return detail::descriptorBudget(detail::usableCpus()).workers; }
+
+}  // namespace Cleaner

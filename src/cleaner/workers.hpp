@@ -15,6 +15,10 @@ unsigned usableCpus();
 bool takeHelper(unsigned most);
 void releaseHelper();
 
+// Raises the soft RLIMIT_NOFILE to the hard one (up to 65,536), once per process: the
+// usual default of 256 on macOS is far below what a parallel walk can use well.
+void raiseDescriptorLimitOnce();
+
 // What one sweep may hold, derived from the current soft RLIMIT_NOFILE, half of which is
 // left to the rest of the program: its workers (at most `cpus`, fewer when descriptors
 // are scarce), the folders its parallel walk keeps open, and the limit of each worker's

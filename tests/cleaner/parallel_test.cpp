@@ -119,6 +119,9 @@ TEST_F(Parallel, FewDescriptorsStillReachEveryLevelOfAWideAndDeepTree) {
     level += "/d";
   }
   for (auto it = levels.rbegin(); it != levels.rend(); ++it) age(*it, 99 * kDay);
+  // The first sweep of a process may raise the soft limit; let that happen before it is
+  // lowered here.
+  Cleaner::dirSize(home());
   rlimit saved;
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit tight = saved;

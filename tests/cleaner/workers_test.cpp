@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "cleaner/cleaner.hpp"
 #include "cleaner/workers.hpp"
 
 namespace {
@@ -19,6 +20,8 @@ TEST(Workers, NeverMoreThanTheAffinityMaskOrTheMachineAllows) {
   ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
   EXPECT_GE(usableCpus(), 1u);
   EXPECT_LE(usableCpus(), static_cast<unsigned>(CPU_COUNT(&set)));
+  EXPECT_GE(Cleaner::workers(), 1u);
+  EXPECT_LE(Cleaner::workers(), usableCpus());
   if (std::thread::hardware_concurrency() > 0) {
     EXPECT_LE(usableCpus(), std::thread::hardware_concurrency());
   }
@@ -26,6 +29,7 @@ TEST(Workers, NeverMoreThanTheAffinityMaskOrTheMachineAllows) {
 
 TEST(Workers, OneCpuInTheMaskMeansOneWorker) {
   unsigned seen = 0;
+  unsigned workers = 0;
   bool pinned = false;
   // On a thread of its own, so the test process keeps its mask.
   std::thread([&] {
@@ -39,9 +43,11 @@ TEST(Workers, OneCpuInTheMaskMeansOneWorker) {
     CPU_SET(first, &one);
     pinned = ::sched_setaffinity(0, sizeof one, &one) == 0;
     seen = usableCpus();
+    workers = Cleaner::workers();
   }).join();
   ASSERT_TRUE(pinned);
   EXPECT_EQ(seen, 1u);
+  EXPECT_EQ(workers, 1u);
   EXPECT_EQ(descriptorBudget(seen).workers, 1u);
 }
 
