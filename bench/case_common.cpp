@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include "cases.hpp"
-#include "fd.hpp"
+#include "platform/fd.hpp"
 
 namespace bench {
+
+using platform::Fd;
 
 TreeSpec plainSpec(const Context& ctx) {
   TreeSpec s;

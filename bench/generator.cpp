@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fd.hpp"
+#include "platform/fd.hpp"
 #include "parallel.hpp"
 
 namespace bench {
+
+using platform::Fd;
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& name) {

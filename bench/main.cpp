@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "cases.hpp"
+#include "cleaner/cleaner.hpp"
 #include "generator.hpp"
 #include "machine.hpp"
 #include "options.hpp"
@@ -67,8 +68,8 @@ int run(const Options& opt) {
   int threads = 1;
   for (const auto& c : results)
     for (const auto& [name, p] : c.probes) threads = std::max(threads, p.threads);
-  std::printf("engine threads: %d (most threads seen in the process during any probed call; cleaner.hpp exposes no "
-              "worker count)\n", threads);
+  std::printf("engine threads: %d (most seen in the process during any probed call), at most %u here "
+              "(Cleaner::workers())\n", threads, Cleaner::workers());
   const bool ok = printReport(results, maxRssKb());
   if (!opt.keep) dropScratch(ctx.scratch, ctx.threads);
   return ok ? 0 : 1;

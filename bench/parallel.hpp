@@ -9,10 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "cleaner/workers.hpp"
+
 namespace bench {
 
-// The processors this process may run on (what taskset allows), at least 1.
-int usableCpus();
+// The processors this process may run on (what taskset allows), at least 1: the count
+// the engine sizes its own workers by.
+inline int usableCpus() { return static_cast<int>(Cleaner::detail::usableCpus()); }
 
 template <class Fn>
 void parallelFor(std::int64_t count, int threads, Fn&& fn) {

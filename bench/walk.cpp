@@ -17,11 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "fd.hpp"
+#include "platform/fd.hpp"
 #include "model.hpp"
 #include "parallel.hpp"
 
 namespace bench {
+
+using platform::Fd;
 
 void Digest::add(const std::string& rel) {
   const std::uint64_t h = hashBytes(rel);
