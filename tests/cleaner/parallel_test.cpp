@@ -4,7 +4,9 @@
 // usable CPUs.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#ifdef __linux__
 #include <sched.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -138,6 +140,8 @@ TEST_F(Parallel, FewDescriptorsStillReachEveryLevelOfAWideAndDeepTree) {
   EXPECT_EQ(after, before);
 }
 
+// Threads are counted in /proc and pinned by affinity masks, both Linux matters.
+#ifdef __linux__
 // The most threads the process held while `work` ran, sampled from a thread of its own.
 int mostThreadsDuring(const std::function<void()>& work) {
   std::atomic<bool> stop{false};
@@ -181,6 +185,8 @@ TEST_F(Parallel, NeverMoreThreadsThanUsableCpusAndNoneWithOne) {
   EXPECT_EQ(pinnedMeasured, bytes);
   EXPECT_EQ(pinnedMost, idle + 2);  // this thread's helper and its sampler, nothing more
 }
+
+#endif
 
 }  // namespace
 }  // namespace cleaner_test

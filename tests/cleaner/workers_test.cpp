@@ -1,7 +1,9 @@
 // How much of the machine a sweep takes: no more workers than usable CPUs, one where
 // there is one, and descriptors within the open-file limit.
 #include <gtest/gtest.h>
+#ifdef __linux__
 #include <sched.h>
+#endif
 #include <sys/resource.h>
 
 #include <thread>
@@ -14,6 +16,8 @@ namespace {
 using Cleaner::detail::descriptorBudget;
 using Cleaner::detail::usableCpus;
 
+// Affinity masks are a Linux matter; elsewhere the machine's count is all there is.
+#ifdef __linux__
 TEST(Workers, NeverMoreThanTheAffinityMaskOrTheMachineAllows) {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -50,6 +54,8 @@ TEST(Workers, OneCpuInTheMaskMeansOneWorker) {
   EXPECT_EQ(workers, 1u);
   EXPECT_EQ(descriptorBudget(seen).workers, 1u);
 }
+
+#endif
 
 TEST(Workers, DescriptorsStayWithinHalfTheSoftLimit) {
   rlimit saved;
