@@ -39,8 +39,11 @@ std::string joined(const std::vector<std::string>& lines, const std::string& sep
 }  // namespace
 
 void log(const std::string& message) {
-  const std::string line =
-      "[" + dates::localTime(platform::now(), "%Y-%m-%d %H:%M:%S") + "] " + message + "\n";
+  std::string line = "[";
+  line += dates::localTime(platform::now(), "%Y-%m-%d %H:%M:%S");
+  line += "] ";
+  line += message;
+  line += '\n';
   const std::string path = logFile();
   // ~/Library/Logs always exists on a Mac; the XDG state folder often does not.
   if (platform::runningOs() == platform::Os::Linux) {

@@ -98,7 +98,7 @@ TEST_F(Records, ThirtyOneCleansKeepTheNewestThirtyOldestFirst) {
   std::vector<std::string> expected;
   for (int i = 0; i < 31; ++i) {
     platform::setNowForTesting(kNoon + std::chrono::minutes(i));
-    Cz::doClean("r" + std::to_string(i));
+    Cz::doClean(std::string("r").append(std::to_string(i)));
     char stamp[16];
     std::snprintf(stamp, sizeof stamp, "12-21 %02d:%02d", 7 + (5 + i) / 60, (5 + i) % 60);
     if (i > 0) expected.push_back(std::string(stamp) + " r" + std::to_string(i) + "：释放 " +
@@ -117,7 +117,7 @@ TEST_F(Records, CleansOfConcurrentProcessesEachLeaveTheirRecords) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      Cz::doClean("p" + std::to_string(p));
+      Cz::doClean(std::string("p").append(std::to_string(p)));
       _exit(0);
     }
     children.push_back(pid);

@@ -92,7 +92,7 @@ TEST(Store, TransactionsOfConcurrentProcessesLoseNoUpdate) {
       for (int r = 0; r < kRounds; ++r) {
         store.update([](nlohmann::json& d) {
           d["n"] = d.value("n", 0) + 1;
-          d["p" + std::to_string(getpid())] = true;
+          d[std::string("p").append(std::to_string(getpid()))] = true;
         });
       }
       _exit(0);
