@@ -10,26 +10,6 @@
 #endif
 
 namespace platform {
-namespace {
-
-bool dotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-EntryType typeOfDType(unsigned char type) {
-  switch (type) {
-    case DT_DIR: return EntryType::Folder;
-    case DT_REG: return EntryType::File;
-    case DT_LNK: return EntryType::Link;
-    case DT_SOCK:
-    case DT_FIFO:
-    case DT_CHR:
-    case DT_BLK: return EntryType::Special;
-    default: return EntryType::Unknown;
-  }
-}
-
-}  // namespace
 
 #ifdef __linux__
 

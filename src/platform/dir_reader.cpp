@@ -5,26 +5,6 @@
 #include <cstring>
 
 namespace platform {
-namespace {
-
-EntryType typeOfDirent([[maybe_unused]] const dirent& d) {
-#if defined(_DIRENT_HAVE_D_TYPE) || defined(__APPLE__)
-  switch (d.d_type) {
-    case DT_DIR: return EntryType::Folder;
-    case DT_REG: return EntryType::File;
-    case DT_LNK: return EntryType::Link;
-    case DT_SOCK:
-    case DT_FIFO:
-    case DT_CHR:
-    case DT_BLK: return EntryType::Special;
-    default: return EntryType::Unknown;
-  }
-#else
-  return EntryType::Unknown;
-#endif
-}
-
-}  // namespace
 
 Fd openFolder(const std::string& path) {
   return Fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -54,8 +34,8 @@ std::optional<DirEntry> DirReader::next() {
     const dirent* d = ::readdir(dir_);
     if (!d) return std::nullopt;
     const char* name = d->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    return DirEntry{std::string(name, std::strlen(name)), typeOfDirent(*d)};
+    if (dotOrDotDot(name)) continue;
+    return DirEntry{std::string(name, std::strlen(name)), typeOfDType(d->d_type)};
   }
 }
 

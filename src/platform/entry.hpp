@@ -1,5 +1,6 @@
 #pragma once
 // One entry of a folder as a walk sees it: its name (bytes, not text) and its kind.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -20,6 +21,25 @@ inline EntryType typeOf(mode_t mode) {
   if (S_ISREG(mode)) return EntryType::File;
   if (S_ISLNK(mode)) return EntryType::Link;
   return EntryType::Special;
+}
+
+// The kind a directory listing tells (d_type), so most entries need no stat.
+inline EntryType typeOfDType(unsigned char type) {
+  switch (type) {
+    case DT_DIR: return EntryType::Folder;
+    case DT_REG: return EntryType::File;
+    case DT_LNK: return EntryType::Link;
+    case DT_SOCK:
+    case DT_FIFO:
+    case DT_CHR:
+    case DT_BLK: return EntryType::Special;
+    default: return EntryType::Unknown;
+  }
+}
+
+// "." and "..", which a listing returns and a walk must never take as entries.
+inline bool dotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // Who a folder is, so that a folder reached again through ".." can be recognised.
