@@ -14,6 +14,7 @@
 
 #include "platform/dir_reader.hpp"
 #include "platform/dir_stack.hpp"
+#include "mixed_folder.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -41,24 +42,11 @@ int openDescriptors() {
 TEST(DirReader, ListsEveryNameAsBytesWithItsType) {
   testing_support::ScratchWorld world;
   const std::string dir = world.base() + "/listed";
-  testing_support::writeFile(dir + "/plain", 1);
-  testing_support::writeFile(dir + "/new\nline \xff", 1);
-  testing_support::makeDirs(dir + "/sub");
-  ASSERT_EQ(::symlink("sub", (dir + "/link").c_str()), 0);
-  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  platform_test::makeMixedFolder(dir);
   platform::DirReader reader(platform::openFolder(dir));
   std::map<std::string, EntryType> seen;
   while (std::optional<DirEntry> entry = reader.next()) seen[entry->name] = entry->type;
-  ASSERT_EQ(seen.size(), 5u);  // no "." nor ".."
-  // Where the file system gives no type, the caller stats; either answer is honest.
-  for (const auto& [name, type] : std::map<std::string, EntryType>{{"plain", EntryType::File},
-                                                                 {"new\nline \xff", EntryType::File},
-                                                                 {"sub", EntryType::Folder},
-                                                                 {"link", EntryType::Link},
-                                                                 {"fifo", EntryType::Special}}) {
-    ASSERT_TRUE(seen.count(name)) << name;
-    EXPECT_TRUE(seen[name] == type || seen[name] == EntryType::Unknown) << name;
-  }
+  platform_test::expectMixedFolder(seen);
 }
 
 TEST(DirReader, NeverOpensALinkBelowAFolder) {

@@ -11,6 +11,7 @@
 
 #include "platform/dir_listing.hpp"
 #include "platform/dir_reader.hpp"
+#include "mixed_folder.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -27,24 +28,12 @@ std::map<std::string, EntryType> listAll(platform::Listing& listing, int fd) {
 TEST(Listing, ListsEveryNameAsBytesWithItsType) {
   testing_support::ScratchWorld world;
   const std::string dir = world.base() + "/listed";
-  testing_support::writeFile(dir + "/plain", 1);
-  testing_support::writeFile(dir + "/new\nline \xff", 1);
-  testing_support::makeDirs(dir + "/sub");
-  ASSERT_EQ(::symlink("sub", (dir + "/link").c_str()), 0);
-  ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  platform_test::makeMixedFolder(dir);
   const platform::Fd fd = platform::openFolder(dir);
   ASSERT_TRUE(fd);
   platform::Listing listing;
   std::map<std::string, EntryType> seen = listAll(listing, fd.get());
-  ASSERT_EQ(seen.size(), 5u);  // no "." nor ".."
-  for (const auto& [name, type] : std::map<std::string, EntryType>{{"plain", EntryType::File},
-                                                                 {"new\nline \xff", EntryType::File},
-                                                                 {"sub", EntryType::Folder},
-                                                                 {"link", EntryType::Link},
-                                                                 {"fifo", EntryType::Special}}) {
-    ASSERT_TRUE(seen.count(name)) << name;
-    EXPECT_TRUE(seen[name] == type || seen[name] == EntryType::Unknown) << name;
-  }
+  platform_test::expectMixedFolder(seen);
   // The descriptor stays the caller's, and one listing serves the next folder too.
   EXPECT_NE(::fcntl(fd.get(), F_GETFD), -1);
   const platform::Fd sub = platform::openFolder(dir + "/sub");
