@@ -2,6 +2,7 @@
 // A scratch world with the clock pinned to a whole second, and helpers that build small
 // trees with modification times set relative to that second.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,5 +58,20 @@ class PinnedWorld : public ::testing::Test {
   testing_support::ScratchWorld world_;
   platform::TimePoint now_;
 };
+
+// Pins the calling thread to the first CPU of its mask, as `taskset -c N` would a process;
+// false when the mask cannot be read or set.
+inline bool pinToFirstCpu() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return false;
+  int first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, &set)) ++first;
+  if (first == CPU_SETSIZE) return false;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  return ::sched_setaffinity(0, sizeof one, &one) == 0;
+}
 
 }  // namespace cleaner_test

@@ -171,15 +171,7 @@ TEST_F(Parallel, NeverMoreThreadsThanUsableCpusAndNoneWithOne) {
   int pinnedMost = 0;
   std::int64_t pinnedMeasured = 0;
   std::thread([&] {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &set)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    ASSERT_TRUE(cleaner_test::pinToFirstCpu());
     pinnedMost = mostThreadsDuring([&] { pinnedMeasured = Cleaner::dirSize(dir); });
   }).join();
   EXPECT_EQ(pinnedMeasured, bytes);

@@ -10,6 +10,7 @@
 
 #include "cleaner/cleaner.hpp"
 #include "cleaner/workers.hpp"
+#include "fixture.hpp"
 
 namespace {
 
@@ -37,15 +38,7 @@ TEST(Workers, OneCpuInTheMaskMeansOneWorker) {
   bool pinned = false;
   // On a thread of its own, so the test process keeps its mask.
   std::thread([&] {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
-    int first = 0;
-    while (!CPU_ISSET(first, &set)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    pinned = ::sched_setaffinity(0, sizeof one, &one) == 0;
+    pinned = cleaner_test::pinToFirstCpu();
     seen = usableCpus();
     workers = Cleaner::workers();
   }).join();
