@@ -74,9 +74,7 @@ Expected expectOldFiles(const TreeModel& model, double days, std::int64_t minSiz
       }
     }
     std::lock_guard<std::mutex> guard(lock);
-    total.bytes += part.bytes;
-    total.removed += part.removed;
-    total.survivors.merge(part.survivors);
+    total.add(part);
   });
   return total;
 }
@@ -126,9 +124,7 @@ Expected expectOldChildren2(const TreeModel& model, double days, int threads) {
       }
     }
     std::lock_guard<std::mutex> guard(lock);
-    total.bytes += part.bytes;
-    total.removed += part.removed;
-    total.survivors.merge(part.survivors);
+    total.add(part);
   });
   return total;
 }

@@ -12,6 +12,13 @@ struct Expected {
   std::int64_t bytes = 0;    // what the sweep must report
   std::int64_t removed = 0;  // entries the sweep itself takes (a folder taken whole is one)
   Digest survivors;          // what must be left below the root
+
+  // Adds what one folder's worker found.
+  void add(const Expected& part) {
+    bytes += part.bytes;
+    removed += part.removed;
+    survivors.merge(part.survivors);
+  }
 };
 
 // Bytes of every non-hidden non-folder below the root with no hidden folder on its way,
