@@ -18,11 +18,11 @@ namespace bench {
 
 CaseResult caseCaches(const Context& ctx) {
   CaseResult res;
-  TreeSpec spec = plainSpec(ctx);
-  spec.seed = ctx.seed + 2;
-  spec.shape = Shape::Caches;
-  spec.folders = std::max<std::int64_t>(ctx.folders, 2000);
-  const TreeModel model(spec);
+  TreeRecipe recipe = plainRecipe(ctx);
+  recipe.seed = ctx.seed + 2;
+  recipe.shape = Shape::Caches;
+  recipe.folders = std::max<std::int64_t>(ctx.folders, 2000);
+  const TreeModel model(recipe);
   const Expected expected = expectOldChildren2(model, 7, ctx.threads);
   const std::string root = ctx.scratch + "/caches";
   const std::vector<std::string> find = {"find", root, "-mindepth", "1", "-maxdepth", "2", "(", "-name", ".*", "-o",

@@ -10,8 +10,8 @@ namespace bench {
 
 using platform::Fd;
 
-TreeSpec plainSpec(const Context& ctx) {
-  TreeSpec s;
+TreeRecipe plainRecipe(const Context& ctx) {
+  TreeRecipe s;
   s.seed = ctx.seed;
   s.files = ctx.files;
   s.folders = ctx.folders;

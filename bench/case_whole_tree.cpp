@@ -14,10 +14,10 @@ namespace bench {
 
 CaseResult caseWholeTree(const Context& ctx) {
   CaseResult res;
-  TreeSpec spec = plainSpec(ctx);
-  spec.seed = ctx.seed + 1;
-  spec.rootAgeDays = 400;
-  const TreeModel model(spec);
+  TreeRecipe recipe = plainRecipe(ctx);
+  recipe.seed = ctx.seed + 1;
+  recipe.rootAgeDays = 400;
+  const TreeModel model(recipe);
   const std::int64_t expected = expectDirSize(model, ctx.threads);
   const std::string parent = ctx.scratch + "/whole";
   const std::string tree = parent + "/old-tree";

@@ -42,7 +42,7 @@ struct CaseResult {
   std::vector<std::pair<std::string, ProbeResult>> probes;
 };
 
-TreeSpec plainSpec(const Context& ctx);
+TreeRecipe plainRecipe(const Context& ctx);
 
 // Case 1, on the tree at `root` (left as it was).
 CaseResult caseDirSize(const Context& ctx, const TreeModel& model, const std::string& root);

@@ -42,7 +42,7 @@ int run(const Options& opt) {
   std::fflush(stdout);
 
   if (opt.makeTree) {
-    const TreeModel model(plainSpec(ctx));
+    const TreeModel model(plainRecipe(ctx));
     const std::string root = ctx.scratch + "/main";
     generate(model, root, ctx.threads);
     std::printf("tree kept at %s\n", root.c_str());
@@ -52,7 +52,7 @@ int run(const Options& opt) {
   std::vector<CaseResult> results;
   auto has = [&](char c) { return opt.cases.find(c) != std::string::npos; };
   if (has('1') || has('2')) {
-    const TreeModel model(plainSpec(ctx));
+    const TreeModel model(plainRecipe(ctx));
     const std::string root = ctx.scratch + "/main";
     const double s = timed([&] { generate(model, root, ctx.threads); });
     std::printf("generated the tree in %.2f s (%.0f files/s on %d threads)\n", s, static_cast<double>(ctx.files) / s,

@@ -51,20 +51,20 @@ std::uint64_t hashBytes(const std::string& s) {
 }
 
 namespace {
-std::uint64_t pick(const TreeSpec& s, std::uint64_t salt, std::int64_t i) {
+std::uint64_t pick(const TreeRecipe& s, std::uint64_t salt, std::int64_t i) {
   return mix(s.seed ^ mix(salt * 0x100000001b3ULL + static_cast<std::uint64_t>(i)));
 }
 }  // namespace
 
-TreeModel::TreeModel(TreeSpec spec) : spec_(std::move(spec)) {
-  const std::int64_t folders = std::max<std::int64_t>(spec_.folders, 1);
-  const std::int64_t apps = spec_.shape == Shape::Caches ? std::min<std::int64_t>(kCachesApps, folders - 1) : 0;
+TreeModel::TreeModel(TreeRecipe recipe) : recipe_(std::move(recipe)) {
+  const std::int64_t folders = std::max<std::int64_t>(recipe_.folders, 1);
+  const std::int64_t apps = recipe_.shape == Shape::Caches ? std::min<std::int64_t>(kCachesApps, folders - 1) : 0;
   parent_.assign(folders, 0);
   depth_.assign(folders, 0);
   for (std::int64_t k = 1; k < folders; ++k) {
     std::int64_t p = 0;
     if (k > apps) {
-      const double f = 0.02 + 0.18 * unit(pick(spec_, kParent, k));
+      const double f = 0.02 + 0.18 * unit(pick(recipe_, kParent, k));
       p = static_cast<std::int64_t>(static_cast<double>(k) * f);
       if (apps > 0) p = std::max<std::int64_t>(p, 1);
     }
@@ -92,21 +92,21 @@ TreeModel::TreeModel(TreeSpec spec) : spec_(std::move(spec)) {
   std::vector<std::int64_t> weight(folders);
   std::int64_t total = 0;
   for (std::int64_t k = 0; k < folders; ++k) {
-    const std::uint64_t h = pick(spec_, kWeight, k);
+    const std::uint64_t h = pick(recipe_, kWeight, k);
     weight[k] = (h % 100 == 0) ? 100 : 1 + static_cast<std::int64_t>((h >> 8) % 8);
     total += weight[k];
   }
   entryStart_.assign(folders + 1, 0);
   std::int64_t acc = 0;
   for (std::int64_t k = 0; k < folders; ++k) {
-    entryStart_[k] = static_cast<std::int64_t>(static_cast<long double>(spec_.files) * acc / total);
+    entryStart_[k] = static_cast<std::int64_t>(static_cast<long double>(recipe_.files) * acc / total);
     acc += weight[k];
   }
-  entryStart_[folders] = spec_.files;
+  entryStart_[folders] = recipe_.files;
 }
 
 std::string TreeModel::folderName(std::int64_t k) const {
-  if (spec_.shape == Shape::Caches && k >= 1 && k <= kCachesApps) {
+  if (recipe_.shape == Shape::Caches && k >= 1 && k <= kCachesApps) {
     if (k == 7) return "com.Tavrin.agent";
     if (k == 11) return "Rererodidod Support";
     std::string name(folderHidden(k) ? ".app" : "com.vendor");
@@ -121,35 +121,35 @@ std::string TreeModel::folderName(std::int64_t k) const {
 
 bool TreeModel::folderHidden(std::int64_t k) const {
   if (k == 0) return false;
-  if (spec_.shape == Shape::Caches && (k == 3 || protectedCachesApp(k))) return false;
-  return pick(spec_, kFolderHidden, k) % 100 < 5;
+  if (recipe_.shape == Shape::Caches && (k == 3 || protectedCachesApp(k))) return false;
+  return pick(recipe_, kFolderHidden, k) % 100 < 5;
 }
 
 timespec TreeModel::folderMtime(std::int64_t k) const {
   double days = 0;
-  if (k == 0 && spec_.rootAgeDays >= 0) {
-    days = spec_.rootAgeDays;
-  } else if (spec_.shape == Shape::Caches && k >= 1 && k <= kCachesApps) {
+  if (k == 0 && recipe_.rootAgeDays >= 0) {
+    days = recipe_.rootAgeDays;
+  } else if (recipe_.shape == Shape::Caches && k >= 1 && k <= kCachesApps) {
     // Half the applications were used this week, half long ago.
-    const std::uint64_t h = pick(spec_, kAppAge, k);
+    const std::uint64_t h = pick(recipe_, kAppAge, k);
     const bool young = k == 3 || (!protectedCachesApp(k) && h % 2 == 0);
     days = young ? unit(h) * 5.0 : kGapToDays + 1 + unit(mix(h)) * 1000.0;
   } else {
-    days = drawAgeDays(pick(spec_, kFolderAge, k));
+    days = drawAgeDays(pick(recipe_, kFolderAge, k));
   }
-  return instant(spec_.nowSec, days, pick(spec_, kFolderNs, k));
+  return instant(recipe_.nowSec, days, pick(recipe_, kFolderNs, k));
 }
 
 Entry TreeModel::entry(std::int64_t k, std::int64_t j) const {
   Entry e;
-  const std::uint64_t kindHash = pick(spec_, kKind, j);
+  const std::uint64_t kindHash = pick(recipe_, kKind, j);
   const std::uint64_t roll = kindHash % 1000;
   const std::int64_t first = firstEntry(k);
   if (roll < 10) {
     e.kind = Kind::Symlink;
   } else if (roll < 15 && j > first) {
     const std::int64_t t = first + static_cast<std::int64_t>((kindHash >> 16) % static_cast<std::uint64_t>(j - first));
-    const std::uint64_t troll = pick(spec_, kKind, t) % 1000;
+    const std::uint64_t troll = pick(recipe_, kKind, t) % 1000;
     if (troll >= 15) {  // only plain files are linked to, so a link never chains
       Entry target = entry(k, t);
       e.kind = Kind::HardLink;
@@ -158,8 +158,8 @@ Entry TreeModel::entry(std::int64_t k, std::int64_t j) const {
       e.mtime = target.mtime;
     }
   }
-  e.hidden = pick(spec_, kHidden, j) % 100 < 5;
-  const std::uint64_t odd = pick(spec_, kOddName, j) % 1000;
+  e.hidden = pick(recipe_, kHidden, j) % 100 < 5;
+  const std::uint64_t odd = pick(recipe_, kOddName, j) % 1000;
   std::string base(e.kind == Kind::Symlink ? "l" : e.kind == Kind::HardLink ? "h" : "f");
   base += std::to_string(j);
   // Names are bytes: a few carry blanks, non-ASCII, invalid UTF-8 or a newline.
@@ -169,7 +169,7 @@ Entry TreeModel::entry(std::int64_t k, std::int64_t j) const {
   if (e.hidden) base.insert(base.begin(), '.');
   e.name = std::move(base);
   if (e.kind == Kind::File) {
-    const std::uint64_t sh = pick(spec_, kSize, j);
+    const std::uint64_t sh = pick(recipe_, kSize, j);
     if (sh % 100 == 0) {
       static constexpr std::int64_t edges[] = {10 * kMiB - 1, 10 * kMiB, 10 * kMiB + 1, 0, 64 * kMiB};
       e.size = edges[(sh >> 8) % 5];
@@ -177,25 +177,25 @@ Entry TreeModel::entry(std::int64_t k, std::int64_t j) const {
       // Spread evenly over the orders of magnitude from 1 byte to 64 MiB.
       e.size = static_cast<std::int64_t>(std::exp2(26.0 * unit(mix(sh)))) - 1;
     }
-    e.mtime = instant(spec_.nowSec, drawAgeDays(pick(spec_, kAge, j)), pick(spec_, kNs, j));
+    e.mtime = instant(recipe_.nowSec, drawAgeDays(pick(recipe_, kAge, j)), pick(recipe_, kNs, j));
   } else if (e.kind == Kind::Symlink) {
-    switch (pick(spec_, kLinkTarget, j) % 3) {
-      case 0: e.linkTarget = spec_.canary + "/keep.bin"; break;
-      case 1: e.linkTarget = spec_.canary + "/dir"; break;
+    switch (pick(recipe_, kLinkTarget, j) % 3) {
+      case 0: e.linkTarget = recipe_.canary + "/keep.bin"; break;
+      case 1: e.linkTarget = recipe_.canary + "/dir"; break;
       default:
         e.linkTarget = "../missing-";
         e.linkTarget += std::to_string(j);
         break;
     }
     e.size = static_cast<std::int64_t>(e.linkTarget.size());
-    e.mtime = instant(spec_.nowSec, drawAgeDays(pick(spec_, kAge, j)), pick(spec_, kNs, j));
+    e.mtime = instant(recipe_.nowSec, drawAgeDays(pick(recipe_, kAge, j)), pick(recipe_, kNs, j));
   }
-  if (spec_.shape == Shape::Caches && k == 3 && j == first) {
+  if (recipe_.shape == Shape::Caches && k == 3 && j == first) {
     // The activity log lies in a young application folder, old itself, and must stay.
     e = Entry{};
     e.name = "Tavrin.log";
     e.size = 4096;
-    e.mtime = instant(spec_.nowSec, 400, 0);
+    e.mtime = instant(recipe_.nowSec, 400, 0);
   }
   return e;
 }
@@ -212,7 +212,7 @@ std::string TreeModel::relPath(std::int64_t k) const {
 }
 
 bool TreeModel::isOld(const timespec& t, double days) const {
-  const double cutoff = static_cast<double>(spec_.nowSec) - days * 86400.0;
+  const double cutoff = static_cast<double>(recipe_.nowSec) - days * 86400.0;
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9 < cutoff;
 }
 

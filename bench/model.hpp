@@ -14,7 +14,7 @@ enum class Shape {
   Caches,  // a thousand application folders directly below the root
 };
 
-struct TreeSpec {
+struct TreeRecipe {
   std::uint64_t seed = 20261221;
   std::int64_t files = 1000000;
   std::int64_t folders = 50000;  // including the root
@@ -43,9 +43,9 @@ inline constexpr double kGapToDays = 9.0;
 
 class TreeModel {
  public:
-  explicit TreeModel(TreeSpec spec);
+  explicit TreeModel(TreeRecipe recipe);
 
-  const TreeSpec& spec() const { return spec_; }
+  const TreeRecipe& recipe() const { return recipe_; }
   std::int64_t folderCount() const { return static_cast<std::int64_t>(parent_.size()); }
   std::int64_t parent(std::int64_t k) const { return parent_[k]; }
   int depth(std::int64_t k) const { return depth_[k]; }
@@ -67,7 +67,7 @@ class TreeModel {
   bool isOld(const timespec& t, double days) const;
 
  private:
-  TreeSpec spec_;
+  TreeRecipe recipe_;
   std::vector<std::int32_t> parent_;
   std::vector<std::int32_t> depth_;
   std::vector<std::int32_t> childStart_;
