@@ -1,5 +1,6 @@
 #include "agent_support.hpp"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -114,6 +115,16 @@ Captured run(const std::vector<std::string>& argv, const std::map<std::string, s
   else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
   result.output = testing_support::readText(capture);
   return result;
+}
+
+void FakeCommandTest::exitWith(int status) const {
+  testing_support::writeText(statusFile, std::to_string(status) + "\n");
+}
+
+void FakeCommandTest::forgetCalls() const { std::remove(record.c_str()); }
+
+void FakeSystemctlTest::SetUp() {
+  writeFakeCommand(fakeBin + "/systemctl", "systemctl", record, statusFile);
 }
 
 }  // namespace agent_test

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "support/world.hpp"
+
 namespace agent_test {
 
 // The timer unit and the fake systemctl's record of an install and of a removal.
@@ -52,6 +56,29 @@ struct Captured {
 // environment, standard input on /dev/null, output captured through a file in `scratch`.
 Captured run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
              const std::string& scratch);
+
+// A scratch world in which fake scheduler commands record their calls in `record` and
+// exit with the status that exitWith() sets.
+class FakeCommandTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchWorld world;
+  std::string record = world.base() + "/calls.txt";
+  std::string statusFile = world.base() + "/status.txt";
+
+  void exitWith(int status) const;
+  std::vector<std::string> calls() const { return recordedCalls(record); }
+  void forgetCalls() const;
+};
+
+// The same with a fake systemctl in `fakeBin`, and where the systemd backend puts the units.
+class FakeSystemctlTest : public FakeCommandTest {
+ protected:
+  std::string timer = world.configHome() + "/systemd/user/" + kTimer;
+  std::string service = world.configHome() + "/systemd/user/com.hollent.tavrin.agent.service";
+  std::string fakeBin = world.base() + "/fake-bin";
+
+  void SetUp() override;
+};
 
 // The current process's environment as a map.
 std::map<std::string, std::string> currentEnvironment();

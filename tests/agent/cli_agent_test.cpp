@@ -13,25 +13,13 @@ namespace {
 
 using testing_support::exists;
 using testing_support::readText;
-using testing_support::ScratchWorld;
 
 using agent_test::kInstallCalls;
 using agent_test::kRemoveCalls;
 using agent_test::kTimer;
 
-class AgentCommandLine : public ::testing::Test {
+class AgentCommandLine : public agent_test::FakeSystemctlTest {
  protected:
-  ScratchWorld world;
-  std::string timer = world.configHome() + "/systemd/user/" + kTimer;
-  std::string service = world.configHome() + "/systemd/user/com.hollent.tavrin.agent.service";
-  std::string record = world.base() + "/calls.txt";
-  std::string statusFile = world.base() + "/status.txt";
-  std::string fakeBin = world.base() + "/fake-bin";
-
-  void SetUp() override {
-    agent_test::writeFakeCommand(fakeBin + "/systemctl", "systemctl", record, statusFile);
-  }
-
   // The executable with only the world's variables: nothing of the real home leaks in.
   agent_test::Captured tavrin(const std::vector<std::string>& switches) {
     return tavrin(switches, fakeBin + ":/usr/bin:/bin");
@@ -52,9 +40,6 @@ class AgentCommandLine : public ::testing::Test {
                             {"LANG", "C.UTF-8"}},
                            world.base());
   }
-  void exitWith(int status) { testing_support::writeText(statusFile, std::to_string(status) + "\n"); }
-  std::vector<std::string> calls() const { return agent_test::recordedCalls(record); }
-  void forgetCalls() const { std::filesystem::remove(record); }
   void allOff() {
     Cz::setScheduleOn(false);
     Cz::setThresholdOn(false);

@@ -115,17 +115,12 @@ TEST(LaunchdPlist, RunAtLoadFalseParsesBackAsFalse) {
   EXPECT_EQ(xpath(world, plist, "name(/plist/dict/key[.='RunAtLoad']/following-sibling::*[1])"), "false");
 }
 
-class LaunchdCommands : public ::testing::Test {
+class LaunchdCommands : public agent_test::FakeCommandTest {
  protected:
-  ScratchWorld world;
   std::string plist = world.home() + "/Library/LaunchAgents/com.hollent.tavrin.agent.plist";
   std::string launchctl = world.root() + "/bin/launchctl";
-  std::string record = world.base() + "/calls.txt";
-  std::string statusFile = world.base() + "/status.txt";
 
   void SetUp() override { agent_test::writeFakeCommand(launchctl, "launchctl", record, statusFile); }
-  void exitWith(int status) { testing_support::writeText(statusFile, std::to_string(status) + "\n"); }
-  std::vector<std::string> calls() const { return agent_test::recordedCalls(record); }
 };
 
 TEST_F(LaunchdCommands, TheProductionPathOfLaunchctlIsUnderTavrinRoot) {

@@ -16,29 +16,19 @@ namespace {
 
 using testing_support::exists;
 using testing_support::readText;
-using testing_support::ScratchWorld;
 
 using agent_test::kInstallCalls;
 using agent_test::kRemoveCalls;
 using agent_test::kTimer;
 
-class AgentSync : public ::testing::Test {
+class AgentSync : public agent_test::FakeSystemctlTest {
  protected:
-  ScratchWorld world;
-  std::string timer = world.configHome() + "/systemd/user/com.hollent.tavrin.agent.timer";
-  std::string service = world.configHome() + "/systemd/user/com.hollent.tavrin.agent.service";
-  std::string record = world.base() + "/calls.txt";
-  std::string statusFile = world.base() + "/status.txt";
-  std::string fakeBin = world.base() + "/fake-bin";
   agent_test::EnvVar path{"PATH", fakeBin + ":/usr/bin:/bin"};
 
   void SetUp() override {
     ASSERT_EQ(platform::runningOs(), platform::Os::Linux) << "these tests drive the systemd backend";
-    agent_test::writeFakeCommand(fakeBin + "/systemctl", "systemctl", record, statusFile);
+    FakeSystemctlTest::SetUp();
   }
-  void exitWith(int status) { testing_support::writeText(statusFile, std::to_string(status) + "\n"); }
-  std::vector<std::string> calls() const { return agent_test::recordedCalls(record); }
-  void forgetCalls() const { std::remove(record.c_str()); }
   void settings(bool scheduleOn, bool thresholdOn, bool launchAtLogin) {
     Cz::setScheduleOn(scheduleOn);
     Cz::setThresholdOn(thresholdOn);
