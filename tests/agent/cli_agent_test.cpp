@@ -16,7 +16,6 @@ using testing_support::readText;
 
 using agent_test::kInstallCalls;
 using agent_test::kRemoveCalls;
-using agent_test::kTimer;
 
 class AgentCommandLine : public agent_test::FakeSystemctlTest {
  protected:

@@ -19,7 +19,6 @@ using testing_support::readText;
 
 using agent_test::kInstallCalls;
 using agent_test::kRemoveCalls;
-using agent_test::kTimer;
 
 class AgentSync : public agent_test::FakeSystemctlTest {
  protected:
