@@ -56,16 +56,10 @@ CaseResult caseCaches(const Context& ctx) {
     if (measured) row.theirTimes.add(r.seconds);
     check(findSetWrong);
   };
-  for (int i = 0; i < ctx.warmups; ++i) {
-    progress("caches: warm-up");
-    ours(false);
-    theirs(false);
-  }
-  for (int i = 0; i < ctx.runs; ++i) {
-    progress("caches: measured run " + std::to_string(i + 1) + "/" + std::to_string(ctx.runs));
-    ours(true);
-    theirs(true);
-  }
+  rounds("caches", ctx.warmups, ctx.runs, [&](bool measured) {
+    ours(measured);
+    theirs(measured);
+  });
   res.rows.push_back(row);
   res.checks.push_back({oursBytesWrong == 0, "cleanOldChildren(DIR, 7, 2) returned the model's " +
                                                  bytesText(expected.bytes) + " in every run" +

@@ -38,4 +38,15 @@ void progress(const std::string& what) {
   std::fprintf(stderr, "[%7.1f s] %s\n", s, what.c_str());
 }
 
+void rounds(const std::string& name, int warmups, int runs, const std::function<void(bool measured)>& round) {
+  for (int i = 0; i < warmups; ++i) {
+    progress(name + ": warm-up");
+    round(false);
+  }
+  for (int i = 0; i < runs; ++i) {
+    progress(name + ": measured run " + std::to_string(i + 1) + "/" + std::to_string(runs));
+    round(true);
+  }
+}
+
 }  // namespace bench

@@ -42,16 +42,10 @@ CaseResult caseDirSize(const Context& ctx, const TreeModel& model, const std::st
     if (measured) row.theirTimes.add(r.seconds);
   };
   // Nothing is removed here, so an extra warm-up round costs little and fills the caches.
-  for (int i = 0; i < ctx.warmups + 1; ++i) {
-    progress("dirSize: warm-up");
-    ours(false);
-    theirs(false);
-  }
-  for (int i = 0; i < ctx.runs; ++i) {
-    progress("dirSize: measured run " + std::to_string(i + 1) + "/" + std::to_string(ctx.runs));
-    ours(true);
-    theirs(true);
-  }
+  rounds("dirSize", ctx.warmups + 1, ctx.runs, [&](bool measured) {
+    ours(measured);
+    theirs(measured);
+  });
   res.rows.push_back(row);
   res.checks.push_back({oursWrong == 0, "dirSize returned the model's total " + bytesText(expected) +
                                              " in every run (non-hidden non-folders, links as links, each hard-link "

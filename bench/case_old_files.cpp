@@ -46,16 +46,10 @@ CaseResult caseOldFiles(const Context& ctx, const TreeModel& model, const std::s
     after(findSetWrong);
   };
   settle(root);
-  for (int i = 0; i < ctx.warmups; ++i) {
-    progress("cleanOldFiles: warm-up");
-    ours(false);
-    theirs(false);
-  }
-  for (int i = 0; i < ctx.runs; ++i) {
-    progress("cleanOldFiles: measured run " + std::to_string(i + 1) + "/" + std::to_string(ctx.runs));
-    ours(true);
-    theirs(true);
-  }
+  rounds("cleanOldFiles", ctx.warmups, ctx.runs, [&](bool measured) {
+    ours(measured);
+    theirs(measured);
+  });
   res.rows.push_back(row);
   const std::string n = std::to_string(expected.removed);
   res.checks.push_back({oursBytesWrong == 0, "cleanOldFiles returned the model's " + bytesText(expected.bytes) +

@@ -57,14 +57,7 @@ CaseResult caseWholeTree(const Context& ctx) {
       findRow.theirTimes.add(f.seconds);
     }
   };
-  for (int i = 0; i < ctx.warmups; ++i) {
-    progress("whole tree: warm-up");
-    round(false);
-  }
-  for (int i = 0; i < ctx.runs; ++i) {
-    progress("whole tree: measured run " + std::to_string(i + 1) + "/" + std::to_string(ctx.runs));
-    round(true);
-  }
+  rounds("whole tree", ctx.warmups, ctx.runs, round);
   removeTree(parent, ctx.threads);
   res.rows.push_back(rmRow);
   res.rows.push_back(findRow);

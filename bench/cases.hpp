@@ -3,6 +3,7 @@
 // child over the same tree, alternating, after warm-up runs, and checks that both came to
 // the same answer as the model.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,5 +62,9 @@ std::string bytesText(std::int64_t bytes);
 
 // One line on standard error, so that a long run shows where it is.
 void progress(const std::string& what);
+
+// `warmups` unmeasured rounds, then `runs` measured ones, each reported as it starts. A
+// round runs ours and then theirs, so the two sides alternate under the same conditions.
+void rounds(const std::string& name, int warmups, int runs, const std::function<void(bool measured)>& round);
 
 }  // namespace bench
