@@ -80,41 +80,12 @@ void Model::bump() {
   emit revisionChanged();
 }
 
-void Model::setScheduleOn(bool value) {
-  if (scheduleOn_ == value) return;
-  scheduleOn_ = value;
-  emit scheduleOnChanged();
-}
-
-void Model::setScheduleHours(qint64 value) {
-  if (scheduleHours_ == value) return;
-  scheduleHours_ = value;
-  emit scheduleHoursChanged();
-}
-
-void Model::setThresholdOn(bool value) {
-  if (thresholdOn_ == value) return;
-  thresholdOn_ = value;
-  emit thresholdOnChanged();
-}
-
-void Model::setThresholdPct(qint64 value) {
-  if (thresholdPct_ == value) return;
-  thresholdPct_ = value;
-  emit thresholdPctChanged();
-}
-
-void Model::setLaunchAtLogin(bool value) {
-  if (launchAtLogin_ == value) return;
-  launchAtLogin_ = value;
-  emit launchAtLoginChanged();
-}
-
-void Model::setCats(const QVariantMap& value) {
-  if (cats_ == value) return;
-  cats_ = value;
-  emit catsChanged();
-}
+void Model::setScheduleOn(bool value) { change(scheduleOn_, value, &Model::scheduleOnChanged); }
+void Model::setScheduleHours(qint64 value) { change(scheduleHours_, value, &Model::scheduleHoursChanged); }
+void Model::setThresholdOn(bool value) { change(thresholdOn_, value, &Model::thresholdOnChanged); }
+void Model::setThresholdPct(qint64 value) { change(thresholdPct_, value, &Model::thresholdPctChanged); }
+void Model::setLaunchAtLogin(bool value) { change(launchAtLogin_, value, &Model::launchAtLoginChanged); }
+void Model::setCats(const QVariantMap& value) { change(cats_, value, &Model::catsChanged); }
 
 void Model::setCat(const QString& key, bool on) {
   QVariantMap next = cats_;

@@ -123,6 +123,14 @@ class Model : public QObject {
   void saved();  // after every save(), once the agent is in line
 
  private:
+  // A setting notifies only when it really changes, so a control that writes back the value
+  // it shows saves nothing.
+  template <typename T>
+  void change(T& field, const T& value, void (Model::*changed)()) {
+    if (field == value) return;
+    field = value;
+    emit (this->*changed)();
+  }
   void bump();
   void setDisk(const Cleaner::DiskInfo& value);
   void publishClean();
