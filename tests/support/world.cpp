@@ -1,11 +1,14 @@
 #include "support/world.hpp"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,24 @@ const char* const kVariables[] = {"HOME",          "TMPDIR",          "TAVRIN_RO
 
 std::atomic<int> counter{0};
 
+// Runs `argv` with its output discarded; its exit status, or -1 when it could not start or
+// did not exit normally.
+int runQuietly(std::vector<std::string> argv) {
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 std::string scratchBase() {
@@ -30,11 +51,23 @@ std::string scratchBase() {
   return base;
 }
 
-ScratchWorld::ScratchWorld() {
-  base_ = scratchBase() + "/world-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  std::filesystem::remove_all(base_);
+ScratchWorld::ScratchWorld(Reach reach) {
+  if (reach == Reach::Unprivileged) {
+    // P_tmpdir rather than TMPDIR, which ctest points into the build tree.
+    std::string pattern = std::string(P_tmpdir) + "/tavrin-test-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create " + pattern);
+    base_ = pattern;
+    ::chmod(base_.c_str(), 0711);
+  } else {
+    base_ = scratchBase() + "/world-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    std::filesystem::remove_all(base_);
+  }
   for (const std::string& dir : {home(), root() + "/tmp", tmp(), configHome(), stateHome()})
     makeDirs(dir);
+  // Open to every user whatever the umask, so that only what a test takes away stops one.
+  if (reach == Reach::Unprivileged)
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base_))
+      ::chmod(entry.path().c_str(), 0755);
   for (const char* name : kVariables) {
     const char* old = std::getenv(name);
     saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
@@ -64,6 +97,42 @@ ScratchWorld::~ScratchWorld() {
       chmod(it->path().c_str(), 0700);
   }
   std::filesystem::remove_all(top, ignored);
+}
+
+std::string ScratchWorld::reachableCopy(const std::string& executable) const {
+  namespace fs = std::filesystem;
+  const std::string bin = base_ + "/bin";
+  makeDirs(bin);
+  ::chmod(bin.c_str(), 0755);
+  const std::string copy = bin + "/" + fs::path(executable).filename().string();
+  fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+  ::chmod(copy.c_str(), 0755);
+  return copy;
+}
+
+std::vector<std::string> asUser(uid_t uid) {
+  const std::string id = std::to_string(uid);
+  return {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+}
+
+std::string asUserInShell(uid_t uid) {
+  std::string words;
+  for (const std::string& word : asUser(uid)) words += word + " ";
+  return words;
+}
+
+int runAs(uid_t uid, const std::vector<std::string>& argv) {
+  std::vector<std::string> all = asUser(uid);
+  all.insert(all.end(), argv.begin(), argv.end());
+  return runQuietly(all);
+}
+
+std::string whyCannotRunAs(uid_t uid) {
+  if (runQuietly({"setpriv", "--version"}) != 0) return "setpriv(1) is not installed";
+  if (::geteuid() == 0) return "";
+  if (runAs(uid, {"true"}) != 0)
+    return "not root, and setpriv cannot switch to user " + std::to_string(uid) + " here";
+  return "";
 }
 
 void makeDirs(const std::string& path) { std::filesystem::create_directories(path); }
