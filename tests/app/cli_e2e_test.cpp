@@ -30,11 +30,12 @@ namespace {
 
 using nlohmann::json;
 using testing_support::exists;
+using testing_support::kNobody;
 using testing_support::readText;
+using testing_support::Reach;
 using testing_support::ScratchWorld;
 
 constexpr double kDay = 86400;
-constexpr uid_t kNobody = 65534;
 const std::string kReason = "手动（命令行）";
 
 struct Outcome {
@@ -47,7 +48,8 @@ struct Outcome {
 class Child {
  public:
   // `unprivileged`: as the user nobody through setpriv(1), since the tests run as root and
-  // root is not stopped by file permissions.
+  // root is not stopped by file permissions; the world must then be a Reach::Unprivileged
+  // one, and a copy of the executable in it runs, since the build tree may be out of reach.
   Child(const ScratchWorld& world, const std::vector<std::string>& args, bool unprivileged = false) {
     static int serial = 0;
     const std::string stem = world.base() + "/child-" + std::to_string(serial++);
@@ -55,10 +57,12 @@ class Child {
     errPath_ = stem + ".err";
     testing_support::writeText(stem + ".in", "");
     std::vector<std::string> argv;
-    if (unprivileged)
-      argv = {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
-              "--clear-groups"};
-    argv.push_back(TAVRIN_EXECUTABLE);
+    if (unprivileged) {
+      argv = testing_support::asUser(kNobody);
+      argv.push_back(world.reachableCopy(TAVRIN_EXECUTABLE));
+    } else {
+      argv.push_back(TAVRIN_EXECUTABLE);
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -321,7 +325,8 @@ TEST(CommandLineProcess, EightCleansStartedTogetherLoseNoRecord) {
 }
 
 TEST(CommandLineProcess, AnUnwritableLogFolderLosesTheLineButNotTheRecords) {
-  ScratchWorld world;
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
+  ScratchWorld world(Reach::Unprivileged);
   const std::string logFolder = std::filesystem::path(Cz::logFile()).parent_path();
   testing_support::makeDirs(logFolder);
   giveToNobody(world);
@@ -336,8 +341,9 @@ TEST(CommandLineProcess, AnUnwritableLogFolderLosesTheLineButNotTheRecords) {
 }
 
 TEST(CommandLineProcess, AnUnwritableSettingsFolderKeepsTheStoreAsItWas) {
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
   for (const std::string& stored : {std::string(R"({"totalFreed": 5.0})"), std::string("{damaged")}) {
-    ScratchWorld world;
+    ScratchWorld world(Reach::Unprivileged);
     const std::string folder = std::filesystem::path(Cz::settingsFile()).parent_path();
     testing_support::writeText(Cz::settingsFile(), stored);
     giveToNobody(world);

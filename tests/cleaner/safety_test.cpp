@@ -168,8 +168,8 @@ std::string run(const std::string& command, int& status) {
   return output;
 }
 
-std::string helper(platform::TimePoint now) {
-  return quoted(TAVRIN_SWEEP_HELPER) + " " +
+std::string helper(platform::TimePoint now, const std::string& executable = TAVRIN_SWEEP_HELPER) {
+  return quoted(executable) + " " +
          std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
 }
 
@@ -211,9 +211,12 @@ TEST_F(Safety, AnotherFileSystemBelowTheSweptFolderIsNeverEntered) {
 }
 
 TEST_F(Safety, WhatCannotBeReadOrRemovedStaysUncounted) {
-  constexpr uid_t kNobody = 65534;
-  const std::string asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-  const std::string dir = folder(home() + "/swept");
+  using testing_support::kNobody;
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
+  const testing_support::ScratchWorld reachable(testing_support::Reach::Unprivileged);
+  const std::string asNobody = testing_support::asUserInShell(kNobody);
+  const std::string sweep = helper(now(), reachable.reachableCopy(TAVRIN_SWEEP_HELPER));
+  const std::string dir = folder(reachable.home() + "/swept");
   const std::string old = folder(dir + "/old");
   file(old + "/a", 300);
   file(old + "/sub/b", 400);
@@ -225,13 +228,11 @@ TEST_F(Safety, WhatCannotBeReadOrRemovedStaysUncounted) {
   ASSERT_EQ(::chmod((old + "/locked").c_str(), 0), 0);
   ASSERT_EQ(::chmod((old + "/readonly").c_str(), 0555), 0);
   age(old, 99 * kDay);
+  ASSERT_EQ(testing_support::runAs(kNobody, {"test", "-w", old}), 0) << "nobody cannot reach " << old;
   int status = 0;
-  run(asNobody + "test -w " + quoted(old) + " 2>/dev/null", status);
-  if (status != 0) GTEST_SKIP() << "cannot act as an unprivileged user on the scratch folder here";
-  const std::string output =
-      run(asNobody + helper(now()) + " size " + quoted(dir) + " && " + asNobody + helper(now()) +
-              " children " + quoted(dir) + " 7 1",
-          status);
+  const std::string output = run(asNobody + sweep + " size " + quoted(dir) + " && " + asNobody + sweep +
+                                     " children " + quoted(dir) + " 7 1",
+                                 status);
   // The unreadable folder is not measured; only what went is counted.
   EXPECT_EQ(output, "1300\n700\n");
   EXPECT_FALSE(exists(old + "/a"));
