@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/date_codec.hpp"
 #include "core/identifiers.hpp"
+#include "core/store_text.hpp"
 #include "platform/clock.hpp"
 
 namespace Cz {
@@ -43,13 +46,6 @@ std::optional<std::string> slurp(const std::string& path, bool& readable) {
   }
   ::close(fd);
   return text;
-}
-
-// The object in `text`, or nullopt when it is not one.
-std::optional<nlohmann::json> parseObject(const std::string& text) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-  return doc;
 }
 
 std::string parentOf(const std::string& path) {
@@ -97,14 +93,52 @@ bool keepAside(const std::string& path) {
   return false;
 }
 
+// The temporary files of a write are "<store>.tmp-<pid>-<n>": the process and its n-th
+// write, so that writers never pick the same name.
+std::string tempName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+bool isDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+}
+
+// Whether `name` is exactly a name that tempName() gives beside the store `storeName`.
+bool isTempName(std::string_view name, const std::string& storeName) {
+  const std::string prefix = storeName + ".tmp-";
+  if (!name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
+  return dash != std::string_view::npos && isDigits(name.substr(0, dash)) &&
+         isDigits(name.substr(dash + 1));
+}
+
+// Removes the temporary files that writers killed mid-write left beside the store. Only
+// a holder of the lock may call it: no other writer can then be between creating its
+// temporary file and renaming it, so every such file is an orphan.
+void removeOrphanedTemps(const std::string& path) {
+  const std::filesystem::path store(path);
+  const std::string storeName = store.filename().string();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(store.parent_path(), error), end;
+       !error && it != end; it.increment(error)) {
+    const std::filesystem::path& entry = it->path();
+    // Writers only ever create plain files; anything else of that name is not theirs.
+    std::error_code vanished;
+    if (isTempName(entry.filename().string(), storeName) &&
+        it->symlink_status(vanished).type() == std::filesystem::file_type::regular)
+      ::unlink(entry.c_str());
+  }
+}
+
 // Writes `doc` to a fresh temporary file in the store's folder and renames it over the
 // store, so the store always holds either the old or the new object in full.
 bool replaceAtomically(const std::string& path, const nlohmann::json& doc) {
-  static std::atomic<unsigned> counter{0};
-  const std::string bytes =
-      doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(counter.fetch_add(1));
+  const std::string bytes = storeText(doc);
+  const std::string temp = tempName(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
@@ -129,8 +163,10 @@ class ExclusiveLock {
   explicit ExclusiveLock(const std::string& lockPath) {
     fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    int result;
+    while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
+    held_ = result == 0;
   }
   ~ExclusiveLock() {
     if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
@@ -138,8 +174,11 @@ class ExclusiveLock {
   ExclusiveLock(const ExclusiveLock&) = delete;
   ExclusiveLock& operator=(const ExclusiveLock&) = delete;
 
+  bool held() const { return held_; }
+
  private:
   int fd_ = -1;
+  bool held_ = false;
 };
 
 }  // namespace
@@ -152,17 +191,18 @@ nlohmann::json Store::read() const {
   bool readable = true;
   const std::optional<std::string> text = slurp(path_, readable);
   if (!text) return nlohmann::json::object();
-  return parseObject(*text).value_or(nlohmann::json::object());
+  return parseStoreText(*text).value_or(nlohmann::json::object());
 }
 
 bool Store::update(const std::function<void(nlohmann::json&)>& change) const {
   makeParent(path_);
   const ExclusiveLock lock(lockPath());
+  if (lock.held()) removeOrphanedTemps(path_);
   bool readable = true;
   const std::optional<std::string> text = slurp(path_, readable);
   nlohmann::json doc = nlohmann::json::object();
   if (text) {
-    if (std::optional<nlohmann::json> stored = parseObject(*text)) {
+    if (std::optional<nlohmann::json> stored = parseStoreText(*text)) {
       doc = std::move(*stored);
     } else if (!readable || !text->empty()) {
       // An empty file holds nothing worth keeping; anything else might.

@@ -22,13 +22,14 @@ class Store {
   const std::string& path() const { return path_; }
   std::string lockPath() const { return path_ + ".lock"; }
 
-  // The stored object; {} when the file is missing, unreadable, cannot be parsed or does
-  // not hold an object.
+  // The stored object; {} when the file is missing, unreadable, cannot be parsed, does
+  // not hold an object or is nested deeper than kMaxStoreDepth (core/store_text.hpp).
   nlohmann::json read() const;
 
   // Under the lock: reads the object afresh, lets `change` edit it and writes it back.
   // A file that held no readable object is first kept aside as
   // "<store>.damaged-<UTC time>" so that nothing a hand edit left there is lost.
+  // Temporary files that writers killed mid-write left beside the store are removed.
   // `change` must not use the store itself; it works on the document it is given.
   // Returns false when the new file could not be written (the old one then stays).
   bool update(const std::function<void(nlohmann::json&)>& change) const;

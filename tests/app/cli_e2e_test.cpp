@@ -385,4 +385,33 @@ TEST(CommandLineProcess, HelpAndVersionPrintAndEndWithZero) {
   EXPECT_EQ(version.out, "1.0.3\n");
 }
 
+TEST(CommandLineProcess, ASettingsFileNestedTooDeepIsKeptAsideAndTheCleanStillRecorded) {
+  ScratchWorld world;
+  const SeededHome seeded(world);
+  // Deep enough to overflow the stack of any reader or writer that recurses per level.
+  constexpr std::size_t kLevels = 100000;
+  const std::string hostile = R"({"totalFreed": 5.0, "x": )" + std::string(kLevels, '[') +
+                              std::string(kLevels, ']') + "}";
+  testing_support::writeText(Cz::settingsFile(), hostile);
+  const json s = statusOf(world);
+  EXPECT_EQ(s["totalFreed"], 0) << "the whole file reads as damaged";
+  EXPECT_EQ(s["scheduleHours"], 6);
+
+  const Outcome o = run(world, {"--clean"});
+  ASSERT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  const std::int64_t freed = seeded.bytesThatGo();
+  EXPECT_TRUE(o.out.starts_with("释放 " + Cleaner::fmt(freed) + "\n")) << o.out;
+  EXPECT_EQ(Cz::totalFreed(), freed);
+  EXPECT_EQ(Cz::history().size(), 1u);
+  EXPECT_TRUE(Cz::lastAuto().has_value());
+  std::vector<std::string> keptAside;
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(fs::path(Cz::settingsFile()).parent_path()))
+    if (entry.path().filename().string().starts_with("settings.json.damaged-"))
+      keptAside.push_back(entry.path());
+  ASSERT_EQ(keptAside.size(), 1u);
+  EXPECT_EQ(readText(keptAside[0]), hostile);
+}
+
 }  // namespace

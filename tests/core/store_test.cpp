@@ -34,10 +34,29 @@ std::vector<std::string> damagedCopies(const std::string& store) {
   return copies;
 }
 
+// `levels` containers, each inside the one before and the innermost empty: "[[[]]]", or
+// {"a":{"a":{}}} with objects.
+std::string nested(int levels, bool objects) {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += objects ? "{\"a\":" : "[";
+  text += objects ? "{}" : "[]";
+  text.append(static_cast<std::size_t>(levels - 1), objects ? '}' : ']');
+  return text;
+}
+
+// A store object whose member "x" brings the whole document to `levels` levels.
+std::string storeOfDepth(int levels, bool objects) {
+  return "{\"x\":" + nested(levels - 1, objects) + "}";
+}
+
 TEST(Store, UnreadableContentReadsEmptyAndIsKeptAsideBeforeTheFirstWrite) {
   for (const std::string& damaged :
        {std::string("{\"scheduleOn\": tru"), std::string("[1, 2]"), std::string("42"),
-        std::string("\xff\xfe\x00junk", 7)}) {
+        std::string("\xff\xfe\x00junk", 7),
+        // Nesting deep enough to overflow the stack of a recursive reader or writer, and
+        // nesting whose indented form would be thousands of times its own size.
+        storeOfDepth(100000, false), storeOfDepth(100000, true), storeOfDepth(10000, false),
+        nested(100000, false)}) {
     ScratchWorld world;
     const std::string path = Cz::settingsFile();
     writeText(path, damaged);
@@ -50,6 +69,7 @@ TEST(Store, UnreadableContentReadsEmptyAndIsKeptAsideBeforeTheFirstWrite) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(readText(copies[0]), damaged);
     EXPECT_EQ(nlohmann::json::parse(readText(path)), nlohmann::json({{"scheduleOn", true}}));
+    EXPECT_LT(readText(path).size(), 40u);
 
     // A second damage gets a copy of its own; the first stays as it was.
     writeText(path, "again{");
@@ -58,6 +78,75 @@ TEST(Store, UnreadableContentReadsEmptyAndIsKeptAsideBeforeTheFirstWrite) {
     EXPECT_EQ(readText(copies[0]), damaged);
     EXPECT_FALSE(Cz::scheduleOn());
   }
+}
+
+TEST(Store, SixtyFourLevelsAreTheDeepestDocumentThatReads) {
+  for (const bool objects : {false, true}) {
+    ScratchWorld world;
+    const std::string path = Cz::settingsFile();
+    const std::string deepest = storeOfDepth(64, objects);
+    writeText(path, deepest);
+    const nlohmann::json stored = nlohmann::json::parse(deepest);
+    EXPECT_EQ(Cz::Store::standard().read(), stored);
+
+    Cz::setScheduleOn(true);
+    EXPECT_TRUE(damagedCopies(path).empty());
+    nlohmann::json expected = stored;
+    expected["scheduleOn"] = true;
+    EXPECT_EQ(Cz::Store::standard().read(), expected);
+    // Indenting every level would make the text grow with the square of the depth.
+    EXPECT_LT(readText(path).size(), deepest.size() + 40) << readText(path);
+
+    writeText(path, storeOfDepth(65, objects));
+    EXPECT_EQ(Cz::Store::standard().read(), nlohmann::json::object());
+  }
+}
+
+TEST(Store, WritesLayOutEachSettingAndEachListEntryOnALineOfItsOwn) {
+  ScratchWorld world;
+  Cz::Store::standard().update([](nlohmann::json& d) {
+    d = nlohmann::json::parse(
+        R"({"cats":{"logs":false},"history":["a","b"],"n":1,"x":[[1,[2]],[]]})");
+  });
+  EXPECT_EQ(readText(Cz::settingsFile()),
+            "{\n"
+            "  \"cats\": {\n"
+            "    \"logs\": false\n"
+            "  },\n"
+            "  \"history\": [\n"
+            "    \"a\",\n"
+            "    \"b\"\n"
+            "  ],\n"
+            "  \"n\": 1,\n"
+            "  \"x\": [\n"
+            "    [1,[2]],\n"
+            "    []\n"
+            "  ]\n"
+            "}\n");
+}
+
+TEST(Store, AWriteRemovesTheTemporaryFilesOfKilledWritersAndNothingElse) {
+  ScratchWorld world;
+  const std::string path = Cz::settingsFile();
+  const std::string folder = fs::path(path).parent_path();
+  Cz::setScheduleOn(false);
+  const std::set<std::string> orphans = {"settings.json.tmp-4242-0", "settings.json.tmp-7-31"};
+  const std::set<std::string> others = {
+      "settings.json.tmp-4242-", "settings.json.tmp--1",    "settings.json.tmp-12-x",
+      "settings.json.tmp-1-2.bak", "settings.json.tmp-4242", "other.json.tmp-1-2",
+      "settings.json.damaged-2026-12-21T070500Z", "notes.txt"};
+  for (const std::set<std::string>* names : {&orphans, &others})
+    for (const std::string& name : *names) writeText(folder + "/" + name, "left");
+  // Names of the pattern that no writer of ours creates.
+  testing_support::makeDirs(folder + "/settings.json.tmp-5-5");
+  fs::create_symlink("notes.txt", folder + "/settings.json.tmp-6-6");
+
+  Cz::setScheduleOn(true);
+  std::set<std::string> expected = others;
+  expected.insert({"settings.json", "settings.json.lock", "settings.json.tmp-5-5",
+                   "settings.json.tmp-6-6"});
+  EXPECT_EQ(namesIn(folder), expected);
+  EXPECT_TRUE(Cz::scheduleOn());
 }
 
 TEST(Store, EmptyFileIsReplacedWithoutACopy) {
