@@ -1,38 +1,50 @@
 #pragma once
-// Opening the folder a sweep starts from. It is the one place where a link is followed:
-// the swept folder itself may be a link; nothing below it is reached through one.
+// Opening the folders of a sweep. The swept folder is opened by its path, the one place
+// where a link may be followed (never one inside a folder other users can write); below
+// it a folder is entered only when it is a real folder of the sweep's scope and not the
+// root of a mount, so nothing on another file system or below a bind mount is reached.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "cleaner/rules.hpp"
-#include "platform/dir_reader.hpp"
 #include "platform/entry.hpp"
 #include "platform/fd.hpp"
+#include "platform/folder_open.hpp"
 
 namespace Cleaner::detail {
 
 struct SweptFolder {
   platform::Fd fd;
-  platform::FolderId id;  // id.dev is the device the sweep keeps to
+  platform::FolderId id;
+  Scope scope;  // what the sweep of this folder may touch
   bool hiddenByFlag = false;
   explicit operator bool() const { return fd.valid(); }
 };
 
 inline SweptFolder openSwept(const std::string& path) {
-  SweptFolder folder{platform::openFolder(path), {}};
-  struct stat st;
-  if (folder.fd && ::fstat(folder.fd.get(), &st) == 0) folder.id = platform::idOf(st);
-  else folder.fd.reset();
+  platform::OpenedFolder opened = platform::openFolder(path);
+  SweptFolder folder;
+  if (!opened) return folder;
+  folder.fd = std::move(opened.fd);
+  folder.id = platform::idOf(opened.st);
+  folder.scope.dev = opened.st.st_dev;
+  if (opened.shared) folder.scope.owner = ::geteuid();
   return folder;
 }
 
-// A subfolder of an open swept folder, on the same device, not through a link.
-inline SweptFolder openBelow(int dir, const char* name, dev_t dev) {
-  SweptFolder folder{platform::openFolderAt(dir, name), {}};
+// A subfolder of an open folder of the sweep, in its scope, not through a link and not a
+// mount point.
+inline SweptFolder openBelow(int dir, const char* name, const Scope& scope) {
+  SweptFolder folder;
+  folder.fd = platform::openFolderAt(dir, name);
   struct stat st;
-  if (folder.fd && ::fstat(folder.fd.get(), &st) == 0 && st.st_dev == dev) {
+  bool mountRoot = false;
+  if (folder.fd && platform::statOpenFolder(folder.fd.get(), st, mountRoot) && !mountRoot &&
+      scope.holds(st)) {
     folder.id = platform::idOf(st);
+    folder.scope = scope;
     folder.hiddenByFlag = hiddenFlag(st);
   } else {
     folder.fd.reset();
@@ -40,8 +52,8 @@ inline SweptFolder openBelow(int dir, const char* name, dev_t dev) {
   return folder;
 }
 
-inline SweptFolder openBelow(int dir, const std::string& name, dev_t dev) {
-  return openBelow(dir, name.c_str(), dev);
+inline SweptFolder openBelow(int dir, const std::string& name, const Scope& scope) {
+  return openBelow(dir, name.c_str(), scope);
 }
 
 }  // namespace Cleaner::detail

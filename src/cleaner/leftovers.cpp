@@ -9,6 +9,7 @@
 
 #include "cleaner/cleaner.hpp"
 #include "cleaner/folder.hpp"
+#include "cleaner/folders.hpp"
 #include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
 #include "platform/dir_reader.hpp"
@@ -34,11 +35,11 @@ std::string_view extensionOf(std::string_view name) {
 
 // Removes the entry `name` of an open folder if there is one, measuring it the way
 // dirSize measures a path: what lies below it, nothing for a file or a link.
-std::int64_t removeMeasuredBelow(int dir, dev_t dev, const std::string& name) {
+std::int64_t removeMeasuredBelow(int dir, const detail::Scope& scope, const std::string& name) {
   struct stat st;
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != dev) return 0;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope.holds(st)) return 0;
   const platform::DirEntry entry{name, platform::typeOf(st.st_mode)};
-  return detail::Remover(dev).remove(dir, entry, &st, CountSelf::No).bytes;
+  return detail::Remover(scope).remove(dir, entry, &st, CountSelf::No).bytes;
 }
 
 // The same for an absolute path: the folder holding it is opened (following links on the
@@ -47,32 +48,32 @@ std::int64_t removePath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return 0;
   const detail::SweptFolder parent = detail::openSwept(slash == 0 ? "/" : path.substr(0, slash));
-  return parent ? removeMeasuredBelow(parent.fd.get(), parent.id.dev, path.substr(slash + 1)) : 0;
+  return parent ? removeMeasuredBelow(parent.fd.get(), parent.scope, path.substr(slash + 1)) : 0;
 }
 
 void updateJunk(std::int64_t& freed) {
-  const std::string home = platform::home();
   // "Caches/*/org.sparkle-project.Sparkle": every real subfolder of Caches, none reached
   // through a link.
-  if (detail::SweptFolder caches = detail::openSwept(home + "/Library/Caches")) {
+  if (detail::SweptFolder caches = detail::openSwept(folders::inHome(folders::kCaches))) {
     platform::DirReader reader(std::move(caches.fd));
     while (std::optional<platform::DirEntry> entry = reader.next()) {
       if (entry->type != platform::EntryType::Folder && entry->type != platform::EntryType::Unknown)
         continue;
-      const detail::SweptFolder app = detail::openBelow(reader.fd(), entry->name, caches.id.dev);
-      if (app) freed += removeMeasuredBelow(app.fd.get(), app.id.dev, "org.sparkle-project.Sparkle");
+      const detail::SweptFolder app = detail::openBelow(reader.fd(), entry->name, caches.scope);
+      if (app) freed += removeMeasuredBelow(app.fd.get(), app.scope, "org.sparkle-project.Sparkle");
     }
   }
-  for (const char* suffix : {"/Library/Caches/com.tencent.workbuddy.mac.BundleMigration",
-                             "/Library/Caches/com.tencent.wechat.copy",
-                             "/Library/Application Support/Grok Bot/sand-update-kept"})
-    freed += removePath(home + suffix);
+  const std::string caches = folders::inHome(folders::kCaches);
+  const std::string support = folders::inHome(folders::kSupport);
+  for (const std::string& path : {caches + "/com.tencent.workbuddy.mac.BundleMigration",
+                                  caches + "/com.tencent.wechat.copy", support + "/Grok Bot/sand-update-kept"})
+    freed += removePath(path);
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
-  if (detail::SweptFolder citro = detail::openSwept(home + "/Library/Application Support/Citro Labs")) {
+  if (detail::SweptFolder citro = detail::openSwept(support + "/Citro Labs")) {
     platform::DirReader reader(std::move(citro.fd));
     while (std::optional<platform::DirEntry> entry = reader.next())
       if (lowerAscii(entry->name).find("update") != std::string::npos)
-        freed += removeMeasuredBelow(reader.fd(), citro.id.dev, entry->name);
+        freed += removeMeasuredBelow(reader.fd(), citro.scope, entry->name);
   }
 }
 
@@ -85,19 +86,19 @@ bool installerOrArchive(std::string_view name) {
 }
 
 void oldDownloads(int days, std::int64_t& freed) {
-  const std::string home = platform::home();
-  freed += cleanOldChildren(home + "/Downloads/Hollent下载", days, 1);
+  freed += cleanOldChildren(folders::inHome(folders::kHollentDownloads), days, 1);
 
   // Installers and archives in Downloads: sixty days, whatever the argument says.
-  if (detail::SweptFolder downloads = detail::openSwept(home + "/Downloads")) {
+  if (detail::SweptFolder downloads = detail::openSwept(folders::inHome(folders::kDownloads))) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(60);
-    detail::Remover remover(downloads.id.dev);
+    detail::Remover remover(downloads.scope);
     platform::DirReader reader(std::move(downloads.fd));
     while (std::optional<platform::DirEntry> entry = reader.next()) {
       if (detail::hiddenName(entry->name) || !installerOrArchive(entry->name)) continue;
       struct stat st;
       const bool known = ::fstatat(reader.fd(), entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      if (known && (st.st_dev != downloads.id.dev || detail::hiddenFlag(st))) continue;
+      if (known ? !downloads.scope.holds(st) || detail::hiddenFlag(st) : downloads.scope.owner.has_value())
+        continue;
       if (known && !detail::olderThan(st, cutoff)) continue;
       // A bundle (a folder) counts what it holds, anything else its own size.
       freed += remover.remove(reader.fd(), *entry, known ? &st : nullptr, CountSelf::Yes).bytes;
@@ -105,16 +106,16 @@ void oldDownloads(int days, std::int64_t& freed) {
   }
 
   // Release and check-out scratch that build tools leave in /tmp, after a day.
-  if (detail::SweptFolder tmp = detail::openSwept(platform::systemPath("/tmp"))) {
+  if (detail::SweptFolder tmp = detail::openSwept(platform::systemPath(folders::kTmp))) {
     const detail::Cutoff cutoff = detail::cutoffSecondsAgo(86400);
-    detail::Remover remover(tmp.id.dev);
+    detail::Remover remover(tmp.scope);
     platform::DirReader reader(std::move(tmp.fd));
     while (std::optional<platform::DirEntry> entry = reader.next()) {
       const std::string_view name = entry->name;
       if (!name.starts_with("rel-") && !name.starts_with("chk") && !name.starts_with("vchk")) continue;
       struct stat st;
       if (::fstatat(reader.fd(), entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (st.st_dev != tmp.id.dev || !detail::olderThan(st, cutoff)) continue;
+      if (!tmp.scope.holds(st) || !detail::olderThan(st, cutoff)) continue;
       freed += remover.remove(reader.fd(), *entry, &st, CountSelf::No).bytes;
     }
   }

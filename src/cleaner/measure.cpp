@@ -18,7 +18,7 @@ using platform::EntryType;
 // a folder that goes whole frees exactly what it measured.
 class Measure final : public detail::Rules {
  public:
-  explicit Measure(dev_t dev) : dev_(dev) {}
+  explicit Measure(const detail::Scope& scope) : scope_(scope) {}
 
   Verdict judge(int dir, const char* name, EntryType type, std::size_t) const override {
     Verdict verdict;
@@ -32,7 +32,7 @@ class Measure final : public detail::Rules {
       verdict.what = Verdict::What::Enter;
       return verdict;
     }
-    if (verdict.st.st_dev != dev_ || detail::hiddenFlag(verdict.st)) return verdict;
+    if (!scope_.holds(verdict.st) || detail::hiddenFlag(verdict.st)) return verdict;
     if (S_ISREG(verdict.st.st_mode) || S_ISLNK(verdict.st.st_mode)) verdict.what = Verdict::What::Count;
     return verdict;
   }
@@ -40,7 +40,7 @@ class Measure final : public detail::Rules {
   bool walks(const detail::SweptFolder& child) const override { return !child.hiddenByFlag; }
 
  private:
-  dev_t dev_;
+  detail::Scope scope_;
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ std::int64_t dirSize(const std::string& folder) {
   try {
     detail::SweptFolder top = detail::openSwept(folder);
     if (!top) return 0;
-    const Measure rules(top.id.dev);
+    const Measure rules(top.scope);
     return detail::walkSwept(std::move(top), rules);
   } catch (...) {  // out of memory: nothing measured
     return 0;

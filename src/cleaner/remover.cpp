@@ -8,6 +8,7 @@
 #include "cleaner/rules.hpp"
 #include "cleaner/walk.hpp"
 #include "platform/dir_reader.hpp"
+#include "platform/folder_open.hpp"
 #include "platform/dir_stack.hpp"
 
 namespace Cleaner::detail {
@@ -42,11 +43,12 @@ namespace {
 constexpr unsigned kResisted = 1;   // something below stays, so the folder stays too
 constexpr unsigned kUncounted = 2;  // inside a hidden folder: removed, never counted
 
-bool removeNonFolder(int dir, const char* name, const Look& seen, bool counted, dev_t dev,
+bool removeNonFolder(int dir, const char* name, const Look& seen, bool counted, const Scope& scope,
                      std::int64_t& bytes) {
   // Sockets, FIFOs and device nodes stay; so does anything whose kind cannot be told.
   if (seen.type != EntryType::File && seen.type != EntryType::Link) return false;
-  if (seen.haveStat && seen.st.st_dev != dev) return false;
+  // In a shared folder an entry whose owner cannot be told stays.
+  if (seen.haveStat ? !scope.holds(seen.st) : scope.owner.has_value()) return false;
   if (::unlinkat(dir, name, 0) == 0) {
     if (counted && seen.haveStat) bytes += seen.st.st_size;
     return true;
@@ -87,10 +89,8 @@ class Job {
       }
       bool counted = (stack_.mark() & kUncounted) == 0 && !hiddenName(entry->name);
       const int dir = stack_.fd();
-      // A folder needs no stat before it is opened (its descriptor tells its device), nor
-      // does an uncounted file whose type the listing gave; a counted file needs its size.
-      const bool wantStat = counted && entry->type != EntryType::Folder;
-      const Look seen = look(dir, entry->name.c_str(), entry->type, nullptr, wantStat);
+      const Look seen = look(dir, entry->name.c_str(), entry->type, nullptr,
+                             remover_.needsStat(counted, entry->type));
       if (seen.vanished) continue;
       if (seen.haveStat && hiddenFlag(seen.st)) counted = false;
       Entered step = remover_.handle(dir, entry->name.c_str(), seen, counted, counted, false,
@@ -111,8 +111,8 @@ class Job {
 
 }  // namespace
 
-Remover::Remover(dev_t dev, std::size_t stackLimit)
-    : dev_(dev), stackLimit_(stackLimit > 0 ? stackLimit : DirStack::kDefaultOpenLimit) {}
+Remover::Remover(const Scope& scope, std::size_t stackLimit)
+    : scope_(scope), stackLimit_(stackLimit > 0 ? stackLimit : DirStack::kDefaultOpenLimit) {}
 
 Entered Remover::handle(int dir, const char* name, const Look& seenFirst, bool countSelf,
                         bool countBelow, bool top, const std::optional<platform::FolderId>& judged,
@@ -123,8 +123,11 @@ Entered Remover::handle(int dir, const char* name, const Look& seenFirst, bool c
     Fd child = platform::openFolderAt(dir, name);
     if (child) {
       struct stat st;
+      bool mountRoot = false;
       out.step = Step::Resisted;
-      if (::fstat(child.get(), &st) != 0 || st.st_dev != dev_) return out;
+      // A mount point stays, and nothing below it is touched.
+      if (!platform::statOpenFolder(child.get(), st, mountRoot) || mountRoot || !scope_.holds(st))
+        return out;
       // The folder opened must be the one that was judged, not one put in its place since.
       if (top && judged && *judged != platform::idOf(st)) return out;
       // The entry handed to the remover counts what it holds whatever its own name or flags.
@@ -137,8 +140,11 @@ Entered Remover::handle(int dir, const char* name, const Look& seenFirst, bool c
     const int err = errno;
     if (err == ENOENT) return out;
     if (err != ENOTDIR && err != ELOOP) {
-      // Unreadable: it can still go when it is empty (a mount point refuses with EBUSY).
-      out.step = removeEmptyFolder(dir, name) ? Step::Done : Step::Resisted;
+      // Unreadable: it can still go when it is empty and in scope (a mount point refuses
+      // with EBUSY).
+      struct stat st;
+      const bool ours = ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && scope_.holds(st);
+      out.step = ours && removeEmptyFolder(dir, name) ? Step::Done : Step::Resisted;
       return out;
     }
     // Not a folder after all (replaced meanwhile, or its type was not given): judge it by
@@ -151,7 +157,7 @@ Entered Remover::handle(int dir, const char* name, const Look& seenFirst, bool c
       return out;
     }
   }
-  out.step = removeNonFolder(dir, name, seen, countSelf, dev_, bytes) ? Step::Done : Step::Resisted;
+  out.step = removeNonFolder(dir, name, seen, countSelf, scope_, bytes) ? Step::Done : Step::Resisted;
   return out;
 }
 
@@ -181,7 +187,7 @@ Removal Remover::remove(int parent, const DirEntry& entry, const struct stat* kn
   if (first.vanished) return {0, true};
   // A folder seen for what it is goes on every worker; anything else is one step here.
   if (first.haveStat && first.type == EntryType::Folder)
-    return removeFolder(dev_, parent, entry.name.c_str(), first, countSelf);
+    return removeFolder(scope_, parent, entry.name.c_str(), first, countSelf);
   return removeHere(parent, entry.name.c_str(), entry.type, first.haveStat ? &first.st : nullptr,
                     countSelf);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The one place where the engine deletes. Sweeps decide what goes; this removes it, a file
 // or a whole tree, relative to the descriptor of the folder that holds it, and counts what
-// actually went. It keeps to the swept folder's device, never removes a socket, FIFO or
+// actually went. It keeps to the sweep's scope (its file system, and in a shared folder
+// the files of its own user), never enters a mount point, never removes a socket, FIFO or
 // device node (a folder holding one stays, emptied of the rest), treats a link as the link
 // itself, and keeps every parent of something that resisted.
 //
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "cleaner/rules.hpp"
 #include "platform/entry.hpp"
 #include "platform/fd.hpp"
 
@@ -54,9 +56,16 @@ struct Entered {
 
 class Remover {
  public:
-  // `dev` is the device of the swept folder; nothing on another one is entered or removed.
-  // `stackLimit` bounds the descriptors of a removal walked on one thread.
-  explicit Remover(dev_t dev, std::size_t stackLimit = 0);
+  // Nothing outside `scope` is entered or removed. `stackLimit` bounds the descriptors of
+  // a removal walked on one thread.
+  explicit Remover(const Scope& scope, std::size_t stackLimit = 0);
+
+  const Scope& scope() const { return scope_; }
+  // Whether an entry must be stat'ed before it is handed on: a counted one for its size,
+  // and any one in a shared folder for its owner. A folder is stat'ed once it is open.
+  bool needsStat(bool counted, platform::EntryType type) const {
+    return (counted || scope_.owner) && type != platform::EntryType::Folder;
+  }
 
   // Removes `entry` of the open folder `parent` before returning. `known` is its lstat when
   // the caller has already read it (so it is not read twice), else null.
@@ -82,7 +91,7 @@ class Remover {
   static bool removeEmptyFolder(int dir, const char* name);
 
  private:
-  dev_t dev_;
+  Scope scope_;
   std::size_t stackLimit_;
 };
 

@@ -1,13 +1,27 @@
 #pragma once
-// The small judgements every sweep shares: what is hidden, what is protected, what is old.
+// The small judgements every sweep shares: what is its own, what is hidden, what is
+// protected, what is old.
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/clock.hpp"
 
 namespace Cleaner::detail {
+
+// What one sweep may touch: its own file system and, in a folder that every user can
+// write (/tmp), only what belongs to the user who runs it, so that another user's files
+// are never judged, entered or removed there, not even by root.
+struct Scope {
+  dev_t dev = 0;
+  std::optional<uid_t> owner;  // set only for such shared folders
+  bool holds(const struct stat& st) const {
+    return st.st_dev == dev && (!owner || st.st_uid == *owner);
+  }
+};
 
 // Hidden entries are neither judged nor counted. A leading dot is enough to know, so such
 // names are passed over without a stat.

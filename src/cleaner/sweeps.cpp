@@ -23,8 +23,8 @@ Verdict verdictOf(Verdict::What what) {
 // entry by entry, down to the depth asked for, and stays.
 class OldChildren final : public detail::Rules {
  public:
-  OldChildren(dev_t dev, detail::Cutoff cutoff, int maxDepth)
-      : dev_(dev), cutoff_(cutoff), maxDepth_(maxDepth) {}
+  OldChildren(const detail::Scope& scope, detail::Cutoff cutoff, int maxDepth)
+      : scope_(scope), cutoff_(cutoff), maxDepth_(maxDepth) {}
 
   Verdict judge(int dir, const char* name, EntryType, std::size_t depth) const override {
     // Protected names are neither judged nor entered, at any depth.
@@ -32,7 +32,7 @@ class OldChildren final : public detail::Rules {
     Verdict verdict;
     verdict.haveStat = ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) == 0;
     const struct stat& st = verdict.st;
-    if (verdict.haveStat && (st.st_dev != dev_ || detail::hiddenFlag(st))) return {};
+    if (verdict.haveStat && (!scope_.holds(st) || detail::hiddenFlag(st))) return {};
     // What cannot be read is taken for an old plain file; the remover still refuses
     // sockets, FIFOs, devices and other file systems.
     if (!verdict.haveStat || detail::olderThan(st, cutoff_)) {
@@ -50,7 +50,7 @@ class OldChildren final : public detail::Rules {
   bool walks(const detail::SweptFolder&) const override { return true; }
 
  private:
-  dev_t dev_;
+  detail::Scope scope_;
   detail::Cutoff cutoff_;
   int maxDepth_;
 };
@@ -58,8 +58,8 @@ class OldChildren final : public detail::Rules {
 // Hidden entries and the insides of bundles are included: only folders are spared.
 class OldFiles final : public detail::Rules {
  public:
-  OldFiles(dev_t dev, detail::Cutoff cutoff, std::int64_t minSize)
-      : dev_(dev), cutoff_(cutoff), minSize_(minSize) {}
+  OldFiles(const detail::Scope& scope, detail::Cutoff cutoff, std::int64_t minSize)
+      : scope_(scope), cutoff_(cutoff), minSize_(minSize) {}
 
   Verdict judge(int dir, const char* name, EntryType type, std::size_t) const override {
     if (type == EntryType::Special) return {};
@@ -68,7 +68,7 @@ class OldFiles final : public detail::Rules {
     if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return {};
     const struct stat& st = verdict.st;
     if (S_ISDIR(st.st_mode)) return verdictOf(Verdict::What::Enter);
-    if (st.st_dev != dev_ || !detail::olderThan(st, cutoff_) || st.st_size < minSize_) return {};
+    if (!scope_.holds(st) || !detail::olderThan(st, cutoff_) || st.st_size < minSize_) return {};
     verdict.haveStat = true;
     verdict.what = Verdict::What::Remove;
     return verdict;
@@ -77,7 +77,7 @@ class OldFiles final : public detail::Rules {
   bool walks(const detail::SweptFolder&) const override { return true; }
 
  private:
-  dev_t dev_;
+  detail::Scope scope_;
   detail::Cutoff cutoff_;
   std::int64_t minSize_;
 };
@@ -91,7 +91,7 @@ std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth)
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
     detail::SweptFolder top = detail::openSwept(folder);
     if (!top) return 0;
-    const OldChildren rules(top.id.dev, cutoff, maxDepth);
+    const OldChildren rules(top.scope, cutoff, maxDepth);
     return detail::walkSwept(std::move(top), rules);
   } catch (...) {
     return 0;
@@ -103,7 +103,7 @@ std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t min
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
     detail::SweptFolder top = detail::openSwept(folder);
     if (!top) return 0;
-    const OldFiles rules(top.id.dev, cutoff, minSize);
+    const OldFiles rules(top.scope, cutoff, minSize);
     return detail::walkSwept(std::move(top), rules);
   } catch (...) {
     return 0;

@@ -43,12 +43,11 @@ DescriptorBudget budgetOfAWalk() {
 
 class Walk {
  public:
-  Walk(dev_t dev, const Rules* rules)
+  Walk(const Scope& scope, const Rules* rules)
       : budget_(budgetOfAWalk()),
         pool_(budget_.workers),
-        remover_(dev, budget_.stackLimit),
+        remover_(scope, budget_.stackLimit),
         rules_(rules),
-        dev_(dev),
         listings_(pool_.workers()) {}
 
   // Runs from `top` until every folder has finished.
@@ -91,7 +90,7 @@ class Walk {
   void walk(Folder& folder, unsigned worker) {
     if (!folder.fd) {
       if (overBudget()) return walkHere(folder);
-      SweptFolder child = openBelow(folder.parentFd(), folder.name.c_str(), dev_);
+      SweptFolder child = openBelow(folder.parentFd(), folder.name.c_str(), remover_.scope());
       if (!accepts(child, folder)) return;
       folder.fd = std::move(child.fd);
       open_.fetch_add(1);
@@ -137,7 +136,7 @@ class Walk {
   // A walked folder past the descriptor budget: it and all below it on this thread, with
   // the bounded folder stack.
   void walkHere(const Folder& folder) {
-    SweptFolder start = openBelow(folder.parentFd(), folder.name.c_str(), dev_);
+    SweptFolder start = openBelow(folder.parentFd(), folder.name.c_str(), remover_.scope());
     if (!accepts(start, folder)) return;
     platform::DirStack stack(budget_.stackLimit);
     stack.push(std::move(start.fd), start.id, std::string());
@@ -156,7 +155,7 @@ class Walk {
         case Verdict::What::Skip: break;
         case Verdict::What::Count: bytes += verdict.st.st_size; break;
         case Verdict::What::Enter: {
-          SweptFolder child = openBelow(dir, name, dev_);
+          SweptFolder child = openBelow(dir, name, remover_.scope());
           if (child && rules_->walks(child) && (!verdict.expect || child.id == *verdict.expect))
             stack.push(std::move(child.fd), child.id, std::move(entry->name));
           break;
@@ -200,10 +199,8 @@ class Walk {
     entries.start(dir);
     for (platform::Name entry; entries.next(entry);) {
       bool counted = folder.countBelow && !hiddenName(entry.name);
-      // A folder needs no stat before it is opened (its descriptor tells its device), nor
-      // does an uncounted file whose type the listing gave; a counted file needs its size.
-      const bool wantStat = counted && entry.type != EntryType::Folder;
-      const Look seen = look(dir, entry.name, entry.type, nullptr, wantStat);
+      const Look seen =
+          look(dir, entry.name, entry.type, nullptr, remover_.needsStat(counted, entry.type));
       if (seen.vanished) continue;
       if (seen.haveStat && hiddenFlag(seen.st)) counted = false;
       if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
@@ -262,7 +259,6 @@ class Walk {
   Pool<Folder*> pool_;
   Remover remover_;
   const Rules* rules_;
-  dev_t dev_;
   std::vector<std::unique_ptr<platform::Listing>> listings_;
   std::atomic<std::size_t> open_{0};
   std::atomic<std::int64_t> bytes_{0};
@@ -272,15 +268,16 @@ class Walk {
 }  // namespace
 
 std::int64_t walkSwept(SweptFolder top, const Rules& rules) {
-  Walk walk(top.id.dev, &rules);
+  Walk walk(top.scope, &rules);
   auto folder = std::make_unique<Folder>();
   folder->fd = std::move(top.fd);
   walk.run(std::move(folder));
   return walk.bytes();
 }
 
-Removal removeFolder(dev_t dev, int parent, const char* name, const Look& seen, CountSelf countSelf) {
-  Walk walk(dev, nullptr);
+Removal removeFolder(const Scope& scope, int parent, const char* name, const Look& seen,
+                     CountSelf countSelf) {
+  Walk walk(scope, nullptr);
   auto folder = std::make_unique<Folder>();
   folder->outside = parent;
   folder->name = name;

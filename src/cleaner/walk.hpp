@@ -1,7 +1,7 @@
 #pragma once
 // The walk every sweep runs on. A sweep gives its rules for one entry; the walk spreads
 // the folders over the workers (pool.hpp), opens each relative to its parent's descriptor
-// (O_NOFOLLOW, on the swept folder's device), and hands what the rules would remove to the
+// (O_NOFOLLOW, within the sweep's scope, never into a mount point), and hands what the rules would remove to the
 // remover, whose folders are taken apart on the same workers: a folder node waits for its
 // subfolders, and the last of them to finish removes it from its own parent.
 //
@@ -44,6 +44,6 @@ class Rules {
 std::int64_t walkSwept(SweptFolder top, const Rules& rules);
 
 // Takes apart the folder `name` of `parent`, seen as `seen` (its lstat), on every worker.
-Removal removeFolder(dev_t dev, int parent, const char* name, const Look& seen, CountSelf countSelf);
+Removal removeFolder(const Scope& scope, int parent, const char* name, const Look& seen, CountSelf countSelf);
 
 }  // namespace Cleaner::detail

@@ -1,18 +1,8 @@
 #include "platform/dir_reader.hpp"
 
-#include <fcntl.h>
-
 #include <cstring>
 
 namespace platform {
-
-Fd openFolder(const std::string& path) {
-  return Fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
-Fd openFolderAt(int dir, const char* name) {
-  return Fd(::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
 
 DirReader::DirReader(Fd folder) {
   if (!folder) return;

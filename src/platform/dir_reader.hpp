@@ -1,6 +1,5 @@
 #pragma once
-// Opening folders by descriptor and reading their entries. Every open below a starting
-// folder refuses symbolic links, so a walk can only go where the tree really goes.
+// Reading the entries of a folder opened by descriptor (folder_open.hpp), one at a time.
 #include <dirent.h>
 
 #include <optional>
@@ -11,13 +10,6 @@
 #include "platform/fd.hpp"
 
 namespace platform {
-
-// Opens `path` as a folder, following links on the way: a starting folder may be a link.
-Fd openFolder(const std::string& path);
-
-// Opens the entry `name` of the open folder `dir` as a folder, never through a link.
-// Fails with ENOTDIR or ELOOP when the entry is not (or no longer) a real folder.
-Fd openFolderAt(int dir, const char* name);
 
 // Reads the entries of one open folder, "." and ".." left out, types from d_type where
 // the file system gives them (Unknown otherwise, for the caller to stat).

@@ -14,9 +14,11 @@
 namespace platform {
 namespace {
 
-std::string env(const char* name) {
+// A folder named by the environment, or "" when unset or not absolute: a relative one
+// would follow whatever the current folder happens to be.
+std::string envFolder(const char* name) {
   const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
+  return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
 // A trailing slash would make "home + /Library" carry "//"; keep the root "/" intact.
@@ -36,7 +38,7 @@ Os runningOs() {
 }
 
 std::string home() {
-  std::string value = env("HOME");
+  std::string value = envFolder("HOME");
   if (value.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) value = pw->pw_dir;
   }
@@ -44,22 +46,30 @@ std::string home() {
 }
 
 std::string systemPath(std::string_view absolute) {
-  return withoutTrailingSlash(env("TAVRIN_ROOT")) + std::string(absolute);
+  // Taken as it is: a relative root makes relative paths, which no sweep opens, rather
+  // than the real system folders.
+  const char* root = std::getenv("TAVRIN_ROOT");
+  return withoutTrailingSlash(root ? root : "") + std::string(absolute);
 }
 
 std::string tempDir() {
-  std::string value = env("TMPDIR");
+  std::string value = envFolder("TMPDIR");
   return value.empty() ? systemPath("/tmp") : withoutTrailingSlash(value);
 }
 
 std::string configHome() {
-  std::string value = env("XDG_CONFIG_HOME");
+  std::string value = envFolder("XDG_CONFIG_HOME");
   return value.empty() ? home() + "/.config" : withoutTrailingSlash(value);
 }
 
 std::string stateHome() {
-  std::string value = env("XDG_STATE_HOME");
+  std::string value = envFolder("XDG_STATE_HOME");
   return value.empty() ? home() + "/.local/state" : withoutTrailingSlash(value);
+}
+
+std::string cacheHome() {
+  std::string value = envFolder("XDG_CACHE_HOME");
+  return value.empty() ? home() + "/.cache" : withoutTrailingSlash(value);
 }
 
 std::string executablePath() {

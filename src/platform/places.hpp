@@ -1,6 +1,8 @@
 #pragma once
 // Where things are on this machine. Every value is read from the environment on each
 // call (cheap), so a process that points HOME or TAVRIN_ROOT elsewhere sees it at once.
+// A folder from the environment counts only when it is absolute; otherwise its default
+// is used, as the XDG rules ask.
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,9 @@ std::string configHome();
 
 // $XDG_STATE_HOME, else home + "/.local/state".
 std::string stateHome();
+
+// $XDG_CACHE_HOME, else home + "/.cache".
+std::string cacheHome();
 
 // Absolute path of the running executable, "" when it cannot be told.
 std::string executablePath();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dir_reader.hpp"
+#include "platform/folder_open.hpp"
 #include "platform/dir_stack.hpp"
 #include "mixed_folder.hpp"
 #include "support/world.hpp"
@@ -43,7 +44,7 @@ TEST(DirReader, ListsEveryNameAsBytesWithItsType) {
   testing_support::ScratchWorld world;
   const std::string dir = world.base() + "/listed";
   platform_test::makeMixedFolder(dir);
-  platform::DirReader reader(platform::openFolder(dir));
+  platform::DirReader reader(platform::openFolder(dir).fd);
   std::map<std::string, EntryType> seen;
   while (std::optional<DirEntry> entry = reader.next()) seen[entry->name] = entry->type;
   platform_test::expectMixedFolder(seen);
@@ -54,9 +55,9 @@ TEST(DirReader, NeverOpensALinkBelowAFolder) {
   const std::string dir = world.base() + "/top";
   testing_support::makeDirs(dir + "/real");
   ASSERT_EQ(::symlink("real", (dir + "/link").c_str()), 0);
-  const Fd top = platform::openFolder(dir + "/link");  // a starting folder may be a link
+  const Fd top = platform::openFolder(dir + "/link").fd;  // a starting folder may be a link
   ASSERT_TRUE(top.valid());
-  const Fd parent = platform::openFolder(dir);
+  const Fd parent = platform::openFolder(dir).fd;
   EXPECT_TRUE(platform::openFolderAt(parent.get(), "real").valid());
   errno = 0;
   EXPECT_FALSE(platform::openFolderAt(parent.get(), "link").valid());
@@ -83,7 +84,7 @@ TEST(DirStack, WalksADeepTreeHoldingOnlyItsLimitOfDescriptors) {
   int files = 0;
   int folders = 0;
   DirStack stack(2);
-  Fd root = platform::openFolder(top);
+  Fd root = platform::openFolder(top).fd;
   const platform::FolderId rootId = idOfFd(root.get());
   stack.push(std::move(root), rootId, "deep");
   while (!stack.empty()) {
@@ -115,7 +116,7 @@ TEST(DirStack, GivesUpWhenAFolderItLeftWasMovedAway) {
   testing_support::makeDirs(top + "/b/c/d");
   testing_support::makeDirs(top + "/elsewhere");
   DirStack stack(2);
-  Fd root = platform::openFolder(top);
+  Fd root = platform::openFolder(top).fd;
   const platform::FolderId rootId = idOfFd(root.get());
   stack.push(std::move(root), rootId, "top");
   for (const char* name : {"b", "c", "d"}) {

@@ -11,6 +11,7 @@
 
 #include "platform/dir_listing.hpp"
 #include "platform/dir_reader.hpp"
+#include "platform/folder_open.hpp"
 #include "mixed_folder.hpp"
 #include "support/world.hpp"
 
@@ -29,14 +30,14 @@ TEST(Listing, ListsEveryNameAsBytesWithItsType) {
   testing_support::ScratchWorld world;
   const std::string dir = world.base() + "/listed";
   platform_test::makeMixedFolder(dir);
-  const platform::Fd fd = platform::openFolder(dir);
+  const platform::Fd fd = platform::openFolder(dir).fd;
   ASSERT_TRUE(fd);
   platform::Listing listing;
   std::map<std::string, EntryType> seen = listAll(listing, fd.get());
   platform_test::expectMixedFolder(seen);
   // The descriptor stays the caller's, and one listing serves the next folder too.
   EXPECT_NE(::fcntl(fd.get(), F_GETFD), -1);
-  const platform::Fd sub = platform::openFolder(dir + "/sub");
+  const platform::Fd sub = platform::openFolder(dir + "/sub").fd;
   EXPECT_TRUE(listAll(listing, sub.get()).empty());
 }
 
@@ -54,7 +55,7 @@ TEST(Listing, ReadsFoldersLargerThanItsBuffer) {
     ::close(file);
     made.insert(name);
   }
-  const platform::Fd fd = platform::openFolder(dir);
+  const platform::Fd fd = platform::openFolder(dir).fd;
   platform::Listing listing;
   std::set<std::string> seen;
   for (const auto& [name, type] : listAll(listing, fd.get())) seen.insert(name);

@@ -1,0 +1,146 @@
+#include "platform/folder_open.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>
+#endif
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// As the kernel's own limit on links in one path resolution.
+constexpr int kMostLinks = 40;
+
+// The folders on the way only need to be passed, as the kernel passes them: a folder this
+// user may search but not read (mode 0711) must not stop the walk.
+#if defined(O_PATH)
+constexpr int kPassFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kPassFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+Fd passInto(int dir, const char* name) { return Fd(::openat(dir, name, kPassFlags | O_NOFOLLOW)); }
+
+// Pushes the components of `path` in front of those still to walk, in order.
+void prependComponents(std::string_view path, std::deque<std::string>& pending) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    std::string_view part = path.substr(start, slash - start);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    start = slash + 1;
+  }
+  pending.insert(pending.begin(), parts.begin(), parts.end());
+}
+
+bool readLink(int dir, const char* name, std::string& target) {
+  std::vector<char> buffer(PATH_MAX);
+  const ssize_t n = ::readlinkat(dir, name, buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return false;
+  target.assign(buffer.data(), static_cast<std::size_t>(n));
+  return true;
+}
+
+// One folder of the way down.
+struct Step {
+  Fd fd;
+  struct stat st {};
+  bool othersWrite() const { return writableByOthers(st); }
+};
+
+bool openRoot(std::vector<Step>& way) {
+  way.clear();
+  Step root{Fd(::open("/", kPassFlags))};
+  if (!root.fd || ::fstat(root.fd.get(), &root.st) != 0) return false;
+  way.push_back(std::move(root));
+  return true;
+}
+
+}  // namespace
+
+OpenedFolder openFolder(const std::string& path) {
+  OpenedFolder out;
+  if (path.empty() || path.front() != '/') return out;
+  std::deque<std::string> pending;
+  prependComponents(path, pending);
+  // Every folder from "/" down is kept, so that ".." goes back to the folder it came from
+  // and whether that one is shared is still known.
+  std::vector<Step> way;
+  if (!openRoot(way)) return out;
+  const uid_t self = ::geteuid();
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.front());
+    pending.pop_front();
+    if (name == "..") {
+      if (way.size() > 1) way.pop_back();
+      continue;
+    }
+    const Step& here = way.back();
+    Fd next = passInto(here.fd.get(), name.c_str());
+    if (!next) {
+      const int err = errno;
+      struct stat st;
+      if ((err != ELOOP && err != ENOTDIR) || here.othersWrite() ||
+          ::fstatat(here.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+        return out;
+      std::string target;
+      if (++links > kMostLinks || !readLink(here.fd.get(), name.c_str(), target)) return out;
+      if (target.front() == '/' && !openRoot(way)) return out;
+      prependComponents(target, pending);
+      continue;
+    }
+    Step step{std::move(next)};
+    if (::fstat(step.fd.get(), &step.st) != 0) return out;
+    if (here.othersWrite() && step.st.st_uid != self && step.st.st_uid != 0) return out;
+    way.push_back(std::move(step));
+  }
+  out.shared = way.back().othersWrite() || (way.size() > 1 && way[way.size() - 2].othersWrite());
+  out.st = way.back().st;
+  out.fd = Fd(::openat(way.back().fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return out;
+}
+
+Fd openFolderAt(int dir, const char* name) {
+  return Fd(::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool statOpenFolder(int fd, struct stat& st, bool& mountRoot) {
+  mountRoot = false;
+#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
+  struct statx sx;
+  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0) {
+    st = {};
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = static_cast<off_t>(sx.stx_size);
+    st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
+    st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
+    st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+    st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+    st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
+    mountRoot = (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return true;
+  }
+  if (errno != ENOSYS) return false;
+#endif
+  // Kernels before 5.8 cannot tell a mount root; the device check still keeps the walk to
+  // its file system there.
+  return ::fstat(fd, &st) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Comparing folders by where they really are, for decisions that a link in a path must
+// not get around ("is this folder the home folder, or above it?").
+#include <string>
+
+namespace platform {
+
+// `path` with every link resolved as far as it exists (realpath of its longest existing
+// prefix), the rest appended with "." and ".." applied; "" for a relative path.
+std::string resolvedPath(const std::string& path);
+
+// Whether the absolute, normalised `path` is `folder` itself or lies below it, comparing
+// whole components ("/a/bc" is not below "/a/b").
+bool atOrBelow(const std::string& path, const std::string& folder);
+
+}  // namespace platform
