@@ -161,7 +161,7 @@ void Model::checkUpdate() {
     emit checkingUpdateChanged();
     return;
   }
-  viewmodel::fetchManifest(network_, url, seams_.updateTimeoutMs,
+  viewmodel::fetchManifest(network_, url, seams_.updateLimits,
                            [this](const viewmodel::Manifest& manifest) {
                              publishManifest(QString::fromStdString(manifest.version),
                                              QString::fromStdString(manifest.url));

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "cleaner/cleaner.hpp"
+#include "viewmodel/manifest_fetch.hpp"
 
 class Model : public QObject {
   Q_OBJECT
@@ -42,10 +43,10 @@ class Model : public QObject {
   Q_PROPERTY(QVariantMap agentState READ agentState NOTIFY revisionChanged)
 
  public:
-  // What tests replace: how long the update request may stay idle, and how an address is
-  // handed to the desktop (QDesktopServices by default).
+  // What tests replace: how long the update request may stay idle and take in all, and
+  // how an address is handed to the desktop (QDesktopServices by default).
   struct Seams {
-    int updateTimeoutMs = 12000;
+    viewmodel::FetchLimits updateLimits;
     std::function<void(const QUrl&)> openUrl;
   };
 

@@ -4,9 +4,19 @@
 
 #include <ostream>
 
+#include <cstddef>
 #include <string>
 
 namespace {
+
+std::string withVersion(const std::string& version) {
+  return R"({"version":")" + version + R"(","url":"https://x.test/a"})";
+}
+std::string wide(std::size_t characters) {
+  std::string text;
+  for (std::size_t i = 0; i < characters; ++i) text += "版";
+  return text;
+}
 
 struct Case {
   const char* name;
@@ -41,7 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"atTheLimit",
              R"({"version":"2.0"})" + std::string(viewmodel::kManifestLimit - 17, ' '), "2.0", ""},
         Case{"overTheLimit",
-             R"({"version":"2.0"})" + std::string(viewmodel::kManifestLimit - 16, ' '), "", ""}),
+             R"({"version":"2.0"})" + std::string(viewmodel::kManifestLimit - 16, ' '), "", ""},
+        Case{"versionAtItsLimit", withVersion(std::string(viewmodel::kVersionLimit, '1')),
+             std::string(viewmodel::kVersionLimit, '1'), "https://x.test/a"},
+        Case{"versionOverItsLimit", withVersion(std::string(viewmodel::kVersionLimit + 1, '1')),
+             "", ""},
+        // 32 characters of three bytes each: the limit counts characters.
+        Case{"wideVersionAtItsLimit", withVersion(wide(viewmodel::kVersionLimit)),
+             wide(viewmodel::kVersionLimit), "https://x.test/a"},
+        Case{"wideVersionOverItsLimit", withVersion(wide(viewmodel::kVersionLimit + 1)), "", ""}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include <QUrl>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
+#include "viewmodel/manifest.hpp"
+#include "viewmodel/manifest_fetch.hpp"
 #include "viewmodel/model.hpp"
 #include "vm_support.hpp"
 
@@ -29,9 +32,9 @@ class UpdateCheck : public testing::Test {
   }
   void TearDown() override { Cz::setVersionSourceForTesting(nullptr); }
 
-  std::unique_ptr<Model> checked(int timeoutMs = 12000) {
+  std::unique_ptr<Model> checked(viewmodel::FetchLimits limits = {}) {
     Model::Seams seams;
-    seams.updateTimeoutMs = timeoutMs;
+    seams.updateLimits = limits;
     seams.openUrl = [this](const QUrl& url) { opened.push_back(url.toString().toStdString()); };
     auto model = std::make_unique<Model>(seams);
     EXPECT_TRUE(model->checkingUpdate());  // every construction starts a check
@@ -47,12 +50,23 @@ class UpdateCheck : public testing::Test {
   std::vector<std::string> opened;
 };
 
+// A version that the running 1.0.9 sorts before, `length` characters long.
+std::string versionOf(std::size_t length) { return "2." + std::string(length - 2, '0'); }
+QByteArray manifestNaming(const std::string& version) {
+  return QByteArray::fromStdString(R"({"version":")" + version + "\"}");
+}
+// A manifest that names 9.0, padded with spaces to `size` bytes.
+QByteArray paddedTo(std::size_t size) {
+  const QByteArray manifest = R"({"version":"9.0"})";
+  return manifest + QByteArray(static_cast<qsizetype>(size) - manifest.size(), ' ');
+}
+
 struct Manifest {
   const char* name;
   const char* running;
   QByteArray body;
   int status;
-  const char* version;  // latestVersion afterwards
+  std::string version;  // latestVersion afterwards
   const char* url;      // latestURL afterwards; "" for the default download address
   bool hasUpdate;
 };
@@ -88,7 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
         Manifest{"notJson", "1.0.9", "<html>nope</html>", 200, "", "", false},
         Manifest{"statusIgnored", "1.0.9", R"({"version":"2.0"})", 404, "2.0", "", true},
         Manifest{"oversized", "1.0.9",
-                 QByteArray(R"({"version":"9.0"})") + QByteArray(2 << 20, ' '), 200, "", "", false}),
+                 QByteArray(R"({"version":"9.0"})") + QByteArray(2 << 20, ' '), 200, "", "", false},
+        Manifest{"atTheSizeLimit", "1.0.9", paddedTo(viewmodel::kManifestLimit), 200, "9.0", "",
+                 true},
+        Manifest{"aByteOverTheSizeLimit", "1.0.9", paddedTo(viewmodel::kManifestLimit + 1), 200,
+                 "", "", false},
+        Manifest{"versionAtItsLimit", "1.0.9", manifestNaming(versionOf(viewmodel::kVersionLimit)),
+                 200, versionOf(viewmodel::kVersionLimit), "", true},
+        Manifest{"versionOverItsLimit", "1.0.9",
+                 manifestNaming(versionOf(viewmodel::kVersionLimit + 1)), 200, "", "", false}),
     [](const testing::TestParamInfo<Manifest>& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheck, AnEmptyAnswerNeverClearsWhatAnEarlierCheckFound) {
@@ -107,11 +129,58 @@ TEST_F(UpdateCheck, AnEmptyAnswerNeverClearsWhatAnEarlierCheckFound) {
 
 TEST_F(UpdateCheck, AServerThatNeverAnswersEndsTheCheckAtTheIdleTimeout) {
   server.stayQuiet();
-  const auto model = checked(/*timeoutMs=*/300);
+  const auto model = checked({.idleMs = 300});
   EXPECT_EQ(server.requests(), 1);
   EXPECT_EQ(model->latestVersion(), "");
   EXPECT_EQ(model->latestURL().toStdString(), defaultUrl());
 }
+
+TEST_F(UpdateCheck, AServerThatTricklesEndsTheCheckAtTheDeadlineWithNothingFound) {
+  // Never idle for the idle limit, so only the deadline can end it; what had come by
+  // then is a whole manifest followed by spaces, and still not taken.
+  server.trickle(R"({"version":"2.0"})");
+  const auto model = checked({.idleMs = 12000, .totalMs = 300});
+  EXPECT_EQ(server.requests(), 1);
+  EXPECT_EQ(model->latestVersion(), "");
+  EXPECT_FALSE(model->hasUpdate());
+}
+
+struct Redirect {
+  const char* name;
+  const char* location;  // {server}, {other}: the two servers' base URLs; {port}: the first's
+  bool followed;
+};
+void PrintTo(const Redirect& v, std::ostream* os) { *os << v.name; }
+
+class UpdateRedirect : public UpdateCheck, public testing::WithParamInterface<Redirect> {};
+
+TEST_P(UpdateRedirect, StaysOnTheServerTheUserSet) {
+  const Redirect r = GetParam();
+  const QByteArray manifest = R"({"version":"2.0","url":"https://dl.test/2.dmg"})";
+  vm_test::HttpServer other;
+  other.respond(manifest);
+  server.respond(manifest);
+  server.redirectNext(QByteArray(r.location)
+                          .replace("{server}", QByteArray::fromStdString(server.base()))
+                          .replace("{other}", QByteArray::fromStdString(other.base()))
+                          .replace("{port}", QByteArray::number(server.port())));
+  const auto model = checked();
+  EXPECT_EQ(other.requests(), 0);
+  EXPECT_EQ(server.requests(), r.followed ? 2 : 1);
+  EXPECT_EQ(server.lastRequest().startsWith("GET /moved.json HTTP/1.1\r\n"), r.followed);
+  EXPECT_EQ(model->latestVersion(), r.followed ? "2.0" : "");
+  EXPECT_EQ(model->latestURL().toStdString(), r.followed ? "https://dl.test/2.dmg" : defaultUrl());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpdateRedirect,
+    testing::Values(
+        Redirect{"sameServer", "{server}/moved.json", true},
+        Redirect{"relative", "/moved.json", true},
+        Redirect{"otherPort", "{other}/dl/tavrin-update.json", false},
+        // The same server reached by another name is another host.
+        Redirect{"otherHostName", "http://localhost:{port}/dl/tavrin-update.json", false}),
+    [](const testing::TestParamInfo<Redirect>& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheck, NothingListeningEndsTheCheckWithNothingFound) {
   const std::string closed = "http://127.0.0.1:" + std::to_string(vm_test::closedPort());

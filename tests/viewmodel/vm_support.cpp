@@ -7,8 +7,10 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
@@ -90,10 +92,29 @@ void HttpServer::respond(QByteArray body, int status) {
   body_ = std::move(body);
   status_ = status;
   quiet_ = false;
+  trickle_ = false;
+}
+
+void HttpServer::trickle(QByteArray start) {
+  respond(std::move(start));
+  trickle_ = true;
 }
 
 void HttpServer::serve(QTcpSocket* socket) {
   if (quiet_) return;
+  if (!redirectTo_.isEmpty()) {
+    socket->write("HTTP/1.1 302 Found\r\nLocation: " + std::exchange(redirectTo_, {}) +
+                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+    return;
+  }
+  if (trickle_) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + body_);
+    auto* drip = new QTimer(socket);
+    QObject::connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+    drip->start(50);
+    return;
+  }
   QByteArray response = "HTTP/1.1 " + QByteArray::number(status_) + " Whatever\r\n";
   response += "Content-Type: application/json\r\nConnection: close\r\n";
   response += "Content-Length: " + QByteArray::number(body_.size()) + "\r\n\r\n";

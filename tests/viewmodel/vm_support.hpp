@@ -42,8 +42,9 @@ class QtWorld {
   std::optional<std::string> savedPath_;
 };
 
-// An HTTP server on 127.0.0.1 that answers every request with the same response, or with
-// nothing at all (it accepts and keeps the connection open).
+// An HTTP server on 127.0.0.1 that answers every request with the same response, with
+// nothing at all (it accepts and keeps the connection open), or with a body that never
+// ends. A one-off redirect can come first.
 class HttpServer {
  public:
   HttpServer();
@@ -53,6 +54,10 @@ class HttpServer {
 
   void respond(QByteArray body, int status = 200);
   void stayQuiet() { quiet_ = true; }
+  // Sends `start`, then a space every 50 ms, of a body that announces itself far longer.
+  void trickle(QByteArray start);
+  // Only the next request is answered, with a 302 to `location`.
+  void redirectNext(QByteArray location) { redirectTo_ = std::move(location); }
   int requests() const { return requests_; }
   const QByteArray& lastRequest() const { return lastRequest_; }
 
@@ -63,6 +68,8 @@ class HttpServer {
   QByteArray body_;
   int status_ = 200;
   bool quiet_ = false;
+  bool trickle_ = false;
+  QByteArray redirectTo_;
   int requests_ = 0;
   QByteArray lastRequest_;
   QList<QPointer<QTcpSocket>> open_;
