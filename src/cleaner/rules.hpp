@@ -42,6 +42,11 @@ inline bool protectedName(std::string_view name) {
          name.find("Rererodidod") != std::string_view::npos;
 }
 
+// In a shared temporary folder, the private temporary folders that systemd gives each
+// service belong to the running service whatever their age (systemd's own cleaning of
+// /tmp leaves them alone too).
+inline bool serviceTempName(std::string_view name) { return name.starts_with("systemd-private-"); }
+
 // A moment to the nanosecond, compared with a file's modification time at full precision.
 struct Cutoff {
   std::int64_t sec = 0;

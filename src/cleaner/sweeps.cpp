@@ -29,6 +29,7 @@ class OldChildren final : public detail::Rules {
   Verdict judge(int dir, const char* name, EntryType, std::size_t depth) const override {
     // Protected names are neither judged nor entered, at any depth.
     if (detail::hiddenName(name) || detail::protectedName(name)) return {};
+    if (depth == 1 && scope_.owner && detail::serviceTempName(name)) return {};
     Verdict verdict;
     verdict.haveStat = ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) == 0;
     const struct stat& st = verdict.st;

@@ -15,6 +15,7 @@
 
 #include "cleaner/cleaner.hpp"
 #include "fixture.hpp"
+#include "processes.hpp"
 
 namespace cleaner_test {
 namespace {
@@ -151,27 +152,6 @@ TEST_F(Safety, ATreeFiveThousandLevelsDeepIsMeasuredAndRemoved) {
 }
 
 // --- Cases that need another process: a private mount namespace, an unprivileged user.
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-// Runs a shell command; its standard output, and its exit status in `status`.
-std::string run(const std::string& command, int& status) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return output;
-  }
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  status = ::pclose(pipe);
-  return output;
-}
-
-std::string helper(platform::TimePoint now, const std::string& executable = TAVRIN_SWEEP_HELPER) {
-  return quoted(executable) + " " +
-         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
-}
 
 TEST_F(Safety, AnotherFileSystemBelowTheSweptFolderIsNeverEntered) {
   int status = 0;
