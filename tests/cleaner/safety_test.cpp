@@ -153,42 +153,52 @@ TEST_F(Safety, ATreeFiveThousandLevelsDeepIsMeasuredAndRemoved) {
 
 // --- Cases that need another process: a private mount namespace, an unprivileged user.
 
-TEST_F(Safety, AnotherFileSystemBelowTheSweptFolderIsNeverEntered) {
+struct MountCase {
+  const char* label;
+  const char* mount;  // shell words that mount something on "$1"; $SRC is a fresh folder
+};
+
+void PrintTo(const MountCase& c, std::ostream* os) { *os << c.label; }
+
+class Mounts : public PinnedWorld, public ::testing::WithParamInterface<MountCase> {};
+
+// Three mount points: inside an old folder (taken apart), an old entry of the swept folder
+// itself (judged), and inside a young folder (walked). A bind mount of the same file
+// system has the same device number, so only the mount itself can tell it.
+TEST_P(Mounts, NothingBelowAMountPointIsEnteredAndTheMountPointStays) {
   int status = 0;
   run("unshare -m --propagation private true 2>/dev/null", status);
   if (status != 0) GTEST_SKIP() << "no private mount namespace here (unshare -m refused)";
   const std::string dir = folder(home() + "/swept");
   const std::string old = folder(dir + "/old");
-  folder(old + "/mnt");
-  folder(dir + "/mounted");
+  const std::string points[] = {folder(old + "/mnt"), folder(dir + "/mounted"), folder(dir + "/young/mnt")};
   file(old + "/a", 300);
   file(old + "/sub/b", 400);
   age(old, 99 * kDay);
-  age(dir + "/mounted", 99 * kDay);
-  const long long oldStamp =
-      std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count() - 99 * 86400;
-  // Inside the namespace: two tmpfs, one in an old folder, one an old entry of the swept
-  // folder itself; each holds a file that must survive the sweep.
-  const std::string script =
-      "mount -t tmpfs -o size=1m tavrin-test \"$1\" && mount -t tmpfs -o size=1m tavrin-test \"$2\" "
-      "|| exit 77; "
-      "head -c 5000 /dev/zero > \"$1/inner\" && head -c 6000 /dev/zero > \"$2/inner\" && "
-      ": > \"$1/.hidden\" && mkdir \"$1/sub\" && "
-      "touch -d @" + std::to_string(oldStamp) + " \"$1\" \"$2\" && " +
-      helper(now()) + " size \"$3\" && " + helper(now()) + " children \"$3\" 7 1 && " +
-      "test -e \"$1/inner\" && test -e \"$1/.hidden\" && test -e \"$1/sub\" && "
-      "test -e \"$2/inner\" && echo kept";
-  const std::string output = run("unshare -m --propagation private sh -c " + quoted(script) + " sh " +
-                                     quoted(old + "/mnt") + " " + quoted(dir + "/mounted") + " " +
-                                     quoted(dir) + " 2>&1",
-                                 status);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount tmpfs: " << output;
-  EXPECT_EQ(output, "700\n700\nkept\n");
+  const std::string oldStamp = std::to_string(
+      std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count() - 99 * 86400);
+  const std::string script = "set -e; n=0; for m in \"$1\" \"$2\" \"$3\"; do n=$((n+1)); SRC=\"$5/src$n\"; "
+                       "mkdir -p \"$SRC\"; " + std::string(GetParam().mount) + " \"$m\" || exit 77; "
+                       "head -c 5000 /dev/zero > \"$m/inner\"; : > \"$m/young\"; : > \"$m/.hidden\"; "
+                       "mkdir \"$m/sub\"; touch -d @" + oldStamp + " \"$m/inner\" \"$m/sub\" \"$m\"; done; " +
+                       helper(now()) + " size \"$4\"; " + helper(now()) + " children \"$4\" 7 2; " +
+                       "for m in \"$1\" \"$2\" \"$3\"; do for f in inner young .hidden sub; do "
+                       "test -e \"$m/$f\" || echo \"lost $m/$f\"; done; done; echo checked";
+  std::string command = "unshare -m --propagation private sh -c " + quoted(script) + " sh";
+  for (const std::string& point : points) command += " " + quoted(point);
+  command += " " + quoted(dir) + " " + quoted(world().base()) + " 2>&1";
+  const std::string output = run(command, status);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount here: " << output;
+  EXPECT_EQ(output, "700\n700\nchecked\n");
   EXPECT_FALSE(exists(old + "/a"));
   EXPECT_FALSE(exists(old + "/sub"));
-  EXPECT_TRUE(exists(old + "/mnt"));  // the mount point resisted, so its parent stays
-  EXPECT_TRUE(exists(dir + "/mounted"));
+  for (const std::string& point : points) EXPECT_TRUE(exists(point)) << point;
 }
+
+INSTANTIATE_TEST_SUITE_P(All, Mounts,
+                         ::testing::Values(MountCase{"tmpfs", "mount -t tmpfs -o size=1m tavrin-test"},
+                                           MountCase{"bind", "mount --bind \"$SRC\""}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Safety, WhatCannotBeReadOrRemovedStaysUncounted) {
   using testing_support::kNobody;
