@@ -67,6 +67,11 @@ std::string stateHome() {
   return value.empty() ? home() + "/.local/state" : withoutTrailingSlash(value);
 }
 
+std::string dataHome() {
+  std::string value = envFolder("XDG_DATA_HOME");
+  return value.empty() ? home() + "/.local/share" : withoutTrailingSlash(value);
+}
+
 std::string cacheHome() {
   std::string value = envFolder("XDG_CACHE_HOME");
   return value.empty() ? home() + "/.cache" : withoutTrailingSlash(value);

@@ -29,6 +29,9 @@ std::string configHome();
 // $XDG_STATE_HOME, else home + "/.local/state".
 std::string stateHome();
 
+// $XDG_DATA_HOME, else home + "/.local/share".
+std::string dataHome();
+
 // $XDG_CACHE_HOME, else home + "/.cache".
 std::string cacheHome();
 

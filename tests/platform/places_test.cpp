@@ -23,6 +23,7 @@ TEST(Places, RelativeFoldersFromTheEnvironmentGiveTheirDefaults) {
       {"XDG_CONFIG_HOME", platform::configHome, world.home() + "/.config"},
       {"XDG_STATE_HOME", platform::stateHome, world.home() + "/.local/state"},
       {"XDG_CACHE_HOME", platform::cacheHome, world.home() + "/.cache"},
+      {"XDG_DATA_HOME", platform::dataHome, world.home() + "/.local/share"},
   };
   for (const Case& c : cases) {
     for (const char* value : {"relative", "./x", "", "~/x"}) {
