@@ -1,6 +1,10 @@
-// The five categories that are plain sweeps over fixed folders with fixed age limits.
+// The five categories that are plain sweeps over fixed folders with fixed age limits, and
+// on Linux the folders that Linux keeps for the same things.
 #include "cleaner/cleaner.hpp"
+#include "cleaner/desktop_trash.hpp"
 #include "cleaner/folders.hpp"
+#include "cleaner/sweeps.hpp"
+#include "platform/dir_reader.hpp"
 #include "platform/places.hpp"
 
 namespace Cleaner {
@@ -10,14 +14,37 @@ constexpr std::int64_t kLargeTempFile = 10 * 1024 * 1024;
 
 using folders::inHome;
 
+bool onLinux() { return platform::runningOs() == platform::Os::Linux; }
+
+// Each Flatpak application keeps its cache in ~/.var/app/<app>/cache; every real
+// application folder is taken, none reached through a link.
+std::int64_t cleanFlatpakCaches(int days) {
+  std::int64_t freed = 0;
+  detail::SweptFolder apps = detail::openSwept(inHome(folders::kFlatpakApps));
+  if (!apps) return 0;
+  const detail::Scope scope = apps.scope;
+  platform::DirReader reader(std::move(apps.fd));
+  while (std::optional<platform::DirEntry> entry = reader.next()) {
+    if (entry->type != platform::EntryType::Folder && entry->type != platform::EntryType::Unknown) continue;
+    const detail::SweptFolder app = detail::openBelow(reader.fd(), entry->name, scope);
+    if (app) freed += detail::sweepOldTrees(detail::openBelow(app.fd.get(), "cache", app.scope), days, 2);
+  }
+  return freed;
+}
+
 }  // namespace
 
 CategoryResult cleanUserCaches(int days) {
   std::int64_t freed = cleanOldChildren(inHome(folders::kCaches), days, 2);
-#if !defined(__APPLE__)
-  // Linux keeps per-user caches under the XDG cache folder.
-  freed += cleanOldChildren(folders::cache(), days, 2);
-#endif
+  if (onLinux()) {
+    // Applications write deep inside these while their own folders keep an old time, so
+    // only a tree untouched as a whole is old.
+    freed += cleanOldTrees(folders::cache(), days, 2);
+    try {
+      freed += cleanFlatpakCaches(days);
+    } catch (...) {  // out of memory: keep what went
+    }
+  }
   return {"用户缓存", freed};
 }
 
@@ -29,7 +56,9 @@ CategoryResult cleanLogs(int days) {
 }
 
 CategoryResult cleanTrash(int days) {
-  return {"废纸篓", cleanOldChildren(inHome(folders::kTrash), days, 1)};
+  std::int64_t freed = cleanOldChildren(inHome(folders::kTrash), days, 1);
+  if (onLinux()) freed += detail::sweepDesktopTrash(folders::desktopTrash(), days);
+  return {"废纸篓", freed};
 }
 
 CategoryResult cleanTemp() {
@@ -38,6 +67,8 @@ CategoryResult cleanTemp() {
   std::int64_t freed = cleanOldFiles(platform::systemPath(folders::kVarFolders), 7, kLargeTempFile);
   freed += cleanOldChildren(folders::temp(), 3, 1);
   freed += cleanOldChildren(platform::systemPath(folders::kPrivateTmp), 3, 1);
+  // The system's own age for /var/tmp, which keeps what should survive a reboot.
+  if (onLinux()) freed += cleanOldTrees(platform::systemPath(folders::kVarTmp), 30, 1);
   return {"系统临时文件", freed};
 }
 

@@ -60,12 +60,18 @@ std::int64_t dirSize(const std::string& folder);
 // also judges the entries of each young subfolder. Returns the bytes that went.
 std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth);
 
+// The same, except that an entry is old only when nothing in its whole tree was modified
+// within `days` (links and other file systems not followed): for folders where programs
+// keep live data deep inside folders whose own time is old.
+std::int64_t cleanOldTrees(const std::string& folder, int days, int maxDepth);
+
 // Removes non-folders anywhere below `folder` (hidden ones too) older than `days` and
 // at least `minSize` bytes. Returns the bytes that went.
 std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t minSize);
 
-// On Linux the user caches also take $XDG_CACHE_HOME (else home + "/.cache"), after the
-// library folder, by the same rule.
+// On Linux the categories also sweep the Linux folders: the caches $XDG_CACHE_HOME and
+// each ~/.var/app/*/cache, the trash $XDG_DATA_HOME/Trash by deletion date, /var/tmp,
+// and the download folder of user-dirs.dirs.
 CategoryResult cleanUserCaches(int days = 7);
 CategoryResult cleanLogs(int days = 7);
 CategoryResult cleanTrash(int days = 7);

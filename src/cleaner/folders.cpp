@@ -4,6 +4,7 @@
 
 #include "platform/path.hpp"
 #include "platform/places.hpp"
+#include "platform/user_dirs.hpp"
 
 namespace Cleaner::folders {
 namespace {
@@ -16,7 +17,7 @@ struct Fixed {
   bool mayEqual = false;
 };
 
-enum class Candidate { Temp, Cache };
+enum class Candidate { Temp, Cache, Downloads };
 
 // The fixed folders that `candidate` must not hold. The cache folder's own default is not
 // among them for the cache candidate: it is what stands in anyway.
@@ -24,11 +25,18 @@ std::vector<Fixed> fixedFolders(Candidate candidate) {
   const bool temp = candidate == Candidate::Temp;
   std::vector<Fixed> fixed;
   for (std::string_view suffix : {kCaches, kLogs, kCrashReports, kTrash, kDerivedData,
-                                  kSimulatorCaches, kSupport, kDownloads, kHollentDownloads})
+                                  kSimulatorCaches, kSupport, kDownloads})
     fixed.push_back({inHome(suffix), false});
-  if (temp) fixed.push_back({inHome(kXdgCache), false});
+  fixed.push_back({inHome(kDownloads) + std::string(kHollent), false});
+  if (candidate != Candidate::Cache) fixed.push_back({inHome(kXdgCache), false});
+  fixed.push_back({inHome(kFlatpakApps), false});
+  fixed.push_back({desktopTrash(), false});
+  if (candidate != Candidate::Downloads) {
+    if (std::string downloads = userDownloads(); !downloads.empty()) fixed.push_back({downloads, false});
+  }
   fixed.push_back({platform::systemPath(kVarFolders), false});
-  for (std::string_view shared : {kPrivateTmp, kTmp}) fixed.push_back({platform::systemPath(shared), temp});
+  for (std::string_view shared : {kPrivateTmp, kTmp, kVarTmp})
+    fixed.push_back({platform::systemPath(shared), temp});
   return fixed;
 }
 
@@ -63,6 +71,15 @@ std::string cache() {
   const std::string candidate = platform::cacheHome();
   return sweepable(candidate, fixedFolders(Candidate::Cache), platform::tempDir()) ? candidate
                                                                                     : inHome(kXdgCache);
+}
+
+std::string desktopTrash() { return platform::dataHome() + "/Trash"; }
+
+std::string userDownloads() {
+  const std::string candidate = platform::userDir("DOWNLOAD");
+  if (candidate.empty() || platform::resolvedPath(candidate) == platform::resolvedPath(inHome(kDownloads)))
+    return {};
+  return sweepable(candidate, fixedFolders(Candidate::Downloads), platform::tempDir()) ? candidate : std::string();
 }
 
 }  // namespace Cleaner::folders

@@ -80,16 +80,22 @@ void updateJunk(std::int64_t& freed) {
 bool installerOrArchive(std::string_view name) {
   static constexpr std::array<std::string_view, 9> kExtensions = {
       "dmg", "pkg", "iso", "zip", "xz", "tgz", "7z", "rar", "app"};
+  // Linux packages, once installed, are left-overs too; an AppImage is not: it is run
+  // from where it lies.
+  static constexpr std::array<std::string_view, 4> kLinuxPackages = {"deb", "rpm", "snap", "flatpak"};
   const std::string extension = lowerAscii(extensionOf(name));
   if (std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end()) return true;
+  if (platform::runningOs() == platform::Os::Linux &&
+      std::find(kLinuxPackages.begin(), kLinuxPackages.end(), extension) != kLinuxPackages.end())
+    return true;
   return extension == "gz" && lowerAscii(name).ends_with(".tar.gz");
 }
 
-void oldDownloads(int days, std::int64_t& freed) {
-  freed += cleanOldChildren(folders::inHome(folders::kHollentDownloads), days, 1);
-
-  // Installers and archives in Downloads: sixty days, whatever the argument says.
-  if (detail::SweptFolder downloads = detail::openSwept(folders::inHome(folders::kDownloads))) {
+// The download folder `folder`: the entries of its Hollent下载 after `days`, and its
+// installers and archives after sixty days, whatever the argument says.
+void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
+  freed += cleanOldChildren(folder + std::string(folders::kHollent), days, 1);
+  if (detail::SweptFolder downloads = detail::openSwept(folder)) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(60);
     detail::Remover remover(downloads.scope);
     platform::DirReader reader(std::move(downloads.fd));
@@ -104,6 +110,11 @@ void oldDownloads(int days, std::int64_t& freed) {
       freed += remover.remove(reader.fd(), *entry, known ? &st : nullptr, CountSelf::Yes).bytes;
     }
   }
+}
+
+void oldDownloads(int days, std::int64_t& freed) {
+  oldDownloadsIn(folders::inHome(folders::kDownloads), days, freed);
+  if (const std::string own = folders::userDownloads(); !own.empty()) oldDownloadsIn(own, days, freed);
 
   // Release and check-out scratch that build tools leave in /tmp, after a day.
   if (detail::SweptFolder tmp = detail::openSwept(platform::systemPath(folders::kTmp))) {

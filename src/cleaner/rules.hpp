@@ -70,14 +70,19 @@ inline Cutoff cutoffSecondsAgo(std::int64_t seconds) {
 // now() minus whole days of 86,400 seconds: no calendar, so daylight saving plays no part.
 inline Cutoff cutoffDaysAgo(int days) { return cutoffSecondsAgo(std::int64_t{days} * 86400); }
 
-// Old means modified strictly before the cutoff; an entry modified at the cutoff stays.
-inline bool olderThan(const struct stat& st, Cutoff cutoff) {
-#ifdef __APPLE__
-  const struct timespec& m = st.st_mtimespec;
-#else
-  const struct timespec& m = st.st_mtim;
-#endif
-  return m.tv_sec < cutoff.sec || (m.tv_sec == cutoff.sec && m.tv_nsec < cutoff.nsec);
+// Old means strictly before the cutoff; an entry modified at the cutoff stays.
+inline bool olderThan(const struct timespec& t, Cutoff cutoff) {
+  return t.tv_sec < cutoff.sec || (t.tv_sec == cutoff.sec && t.tv_nsec < cutoff.nsec);
 }
+
+inline const struct timespec& modified(const struct stat& st) {
+#ifdef __APPLE__
+  return st.st_mtimespec;
+#else
+  return st.st_mtim;
+#endif
+}
+
+inline bool olderThan(const struct stat& st, Cutoff cutoff) { return olderThan(modified(st), cutoff); }
 
 }  // namespace Cleaner::detail

@@ -5,6 +5,8 @@
 #include "cleaner/cleaner.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/rules.hpp"
+#include "cleaner/sweeps.hpp"
+#include "cleaner/tree_age.hpp"
 #include "cleaner/walk.hpp"
 
 namespace Cleaner {
@@ -19,12 +21,16 @@ Verdict verdictOf(Verdict::What what) {
   return verdict;
 }
 
+// How the age of an entry is told: by its own modification time, or by the newest one in
+// its whole tree.
+enum class Age { Own, WholeTree };
+
 // Entries of the swept folder older than the cutoff go whole; a young folder is judged
 // entry by entry, down to the depth asked for, and stays.
 class OldChildren final : public detail::Rules {
  public:
-  OldChildren(const detail::Scope& scope, detail::Cutoff cutoff, int maxDepth)
-      : scope_(scope), cutoff_(cutoff), maxDepth_(maxDepth) {}
+  OldChildren(const detail::Scope& scope, detail::Cutoff cutoff, int maxDepth, Age age)
+      : scope_(scope), cutoff_(cutoff), maxDepth_(maxDepth), age_(age) {}
 
   Verdict judge(int dir, const char* name, EntryType, std::size_t depth) const override {
     // Protected names are neither judged nor entered, at any depth.
@@ -36,7 +42,9 @@ class OldChildren final : public detail::Rules {
     if (verdict.haveStat && (!scope_.holds(st) || detail::hiddenFlag(st))) return {};
     // What cannot be read is taken for an old plain file; the remover still refuses
     // sockets, FIFOs, devices and other file systems.
-    if (!verdict.haveStat || detail::olderThan(st, cutoff_)) {
+    if (!verdict.haveStat ||
+        (detail::olderThan(st, cutoff_) &&
+         (age_ == Age::Own || !detail::changedSince(dir, name, st, cutoff_, scope_.dev)))) {
       verdict.what = Verdict::What::Remove;
       return verdict;
     }
@@ -54,6 +62,7 @@ class OldChildren final : public detail::Rules {
   detail::Scope scope_;
   detail::Cutoff cutoff_;
   int maxDepth_;
+  Age age_;
 };
 
 // Hidden entries and the insides of bundles are included: only folders are spared.
@@ -83,20 +92,31 @@ class OldFiles final : public detail::Rules {
   std::int64_t minSize_;
 };
 
-}  // namespace
-
-// Each public entry point keeps what was freed before anything went wrong (memory running
-// out is the one thing that could throw).
-std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth) {
+// Each entry point keeps what was freed before anything went wrong (memory running out is
+// the one thing that could throw).
+std::int64_t sweepOldChildren(detail::SweptFolder top, int days, int maxDepth, Age age) {
   try {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
-    detail::SweptFolder top = detail::openSwept(folder);
     if (!top) return 0;
-    const OldChildren rules(top.scope, cutoff, maxDepth);
+    const OldChildren rules(top.scope, cutoff, maxDepth, age);
     return detail::walkSwept(std::move(top), rules);
   } catch (...) {
     return 0;
   }
+}
+
+}  // namespace
+
+std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth) {
+  return sweepOldChildren(detail::openSwept(folder), days, maxDepth, Age::Own);
+}
+
+std::int64_t cleanOldTrees(const std::string& folder, int days, int maxDepth) {
+  return sweepOldChildren(detail::openSwept(folder), days, maxDepth, Age::WholeTree);
+}
+
+std::int64_t detail::sweepOldTrees(SweptFolder folder, int days, int maxDepth) {
+  return sweepOldChildren(std::move(folder), days, maxDepth, Age::WholeTree);
 }
 
 std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t minSize) {

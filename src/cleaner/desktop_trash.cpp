@@ -1,0 +1,147 @@
+// The desktop trash of freedesktop.org ($XDG_DATA_HOME/Trash): an item goes when it was
+// trashed more than the limit ago, which its info file tells; its own modification time
+// is only a fallback, since a file moved to the trash keeps the time of its last edit.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cleaner/desktop_trash.hpp"
+#include "cleaner/folder.hpp"
+#include "cleaner/remover.hpp"
+#include "cleaner/rules.hpp"
+#include "cleaner/trash_info.hpp"
+#include "platform/dir_reader.hpp"
+
+namespace Cleaner::detail {
+namespace {
+
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+constexpr std::size_t kMostInfoBytes = 64 * 1024;          // an info file is a few lines
+constexpr std::size_t kMostSizesBytes = 16 * 1024 * 1024;  // a line per trashed folder
+
+// The text of the plain file `name` of `dir`, in scope and no larger than `most`, with its
+// lstat in `st`; nothing when it is not such a file or cannot be read.
+std::optional<std::string> readSmallFile(int dir, const char* name, std::size_t most, const Scope& scope,
+                                         struct stat& st) {
+  platform::Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !scope.holds(st) ||
+      static_cast<std::uint64_t>(st.st_size) > most)
+    return std::nullopt;
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd.get(), text.data() + got, text.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  return text;
+}
+
+// When the item was trashed: its info file's DeletionDate, else the info file's own time.
+// Nothing when there is no info file to read.
+std::optional<struct timespec> trashedAt(int info, const std::string& infoName, const Scope& scope) {
+  struct stat st;
+  const std::optional<std::string> text = readSmallFile(info, infoName.c_str(), kMostInfoBytes, scope, st);
+  if (!text) {
+    if (::fstatat(info, infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope.holds(st))
+      return std::nullopt;
+    return modified(st);
+  }
+  if (const std::optional<std::time_t> date = deletionDate(*text)) return timespec{*date, 0};
+  return modified(st);
+}
+
+// Removes an info file, counting it as any removed file is counted.
+std::int64_t removeInfo(int info, const std::string& name, const Scope& scope) {
+  struct stat st;
+  if (::fstatat(info, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || !scope.holds(st))
+    return 0;
+  return ::unlinkat(info, name.c_str(), 0) == 0 ? st.st_size : 0;
+}
+
+std::vector<platform::DirEntry> entriesOf(const SweptFolder& folder) {
+  platform::Fd copy(::dup(folder.fd.get()));
+  if (!copy) return {};
+  return platform::DirReader(std::move(copy)).drain();
+}
+
+// Rewrites directorysizes without the lines of the folders that went: a temporary file
+// beside it, then a rename, so a reader never sees half of it.
+void dropSizes(int trash, const Scope& scope, const std::set<std::string>& gone) {
+  struct stat st;
+  const std::optional<std::string> text = readSmallFile(trash, "directorysizes", kMostSizesBytes, scope, st);
+  if (!text) return;
+  const std::string kept = withoutItems(*text, gone);
+  if (kept.size() == text->size()) return;
+  const std::string temp = "directorysizes.new-" + std::to_string(::getpid());
+  platform::Fd out(::openat(trash, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            st.st_mode & 07777));
+  if (!out) return;
+  bool written = ::write(out.get(), kept.data(), kept.size()) == static_cast<ssize_t>(kept.size());
+  written = ::fsync(out.get()) == 0 && written;
+  out.reset();
+  if (!written || ::renameat(trash, temp.c_str(), trash, "directorysizes") != 0)
+    ::unlinkat(trash, temp.c_str(), 0);
+}
+
+bool skipped(const std::string& name) { return hiddenName(name) || protectedName(name); }
+
+}  // namespace
+
+std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
+  std::int64_t freed = 0;
+  try {
+    const Cutoff cutoff = cutoffDaysAgo(days);
+    const SweptFolder top = openSwept(trash);
+    if (!top) return 0;
+    const SweptFolder files = openBelow(top.fd.get(), "files", top.scope);
+    const SweptFolder info = openBelow(top.fd.get(), "info", top.scope);
+    std::set<std::string> gone;
+    if (files) {
+      Remover remover(files.scope);
+      for (const platform::DirEntry& entry : entriesOf(files)) {
+        if (skipped(entry.name)) continue;
+        struct stat st;
+        if (::fstatat(files.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !files.scope.holds(st))
+          continue;
+        const std::string infoName = entry.name + std::string(kInfoSuffix);
+        const std::optional<struct timespec> date =
+            info ? trashedAt(info.fd.get(), infoName, info.scope) : std::nullopt;
+        if (!olderThan(date ? *date : modified(st), cutoff)) continue;
+        // The item first; its info only once the item is wholly gone, so that what
+        // resisted can still be restored from the file manager.
+        const Removal removal = remover.remove(files.fd.get(), entry, &st, CountSelf::Yes);
+        freed += removal.bytes;
+        if (!removal.gone) continue;
+        gone.insert(entry.name);
+        if (info) freed += removeInfo(info.fd.get(), infoName, info.scope);
+      }
+    }
+    // Info files whose item is gone (removed by hand, or never moved in) go when old.
+    if (info) {
+      for (const platform::DirEntry& entry : entriesOf(info)) {
+        const std::string& name = entry.name;
+        if (skipped(name) || !name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size()) continue;
+        const std::string item = name.substr(0, name.size() - kInfoSuffix.size());
+        struct stat st;
+        if (files && ::fstatat(files.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+        if (files && errno != ENOENT) continue;
+        const std::optional<struct timespec> date = trashedAt(info.fd.get(), name, info.scope);
+        if (date && olderThan(*date, cutoff)) freed += removeInfo(info.fd.get(), name, info.scope);
+      }
+    }
+    if (!gone.empty()) dropSizes(top.fd.get(), top.scope, gone);
+  } catch (...) {  // out of memory: keep what went
+  }
+  return freed;
+}
+
+}  // namespace Cleaner::detail

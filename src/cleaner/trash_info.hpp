@@ -1,0 +1,20 @@
+#pragma once
+// The freedesktop.org trash keeps, for each item in files/, a file info/<name>.trashinfo
+// saying when it was trashed, and may keep the sizes of trashed folders in directorysizes.
+#include <ctime>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace Cleaner::detail {
+
+// The DeletionDate of the [Trash Info] group of a .trashinfo text, "YYYY-MM-DDThh:mm:ss"
+// in local time as the format writes it; nothing when there is no valid one.
+std::optional<std::time_t> deletionDate(std::string_view info);
+
+// `sizes`, the text of a directorysizes file ("<size> <mtime> <percent-encoded name>" a
+// line), without the lines of the items named in `gone`; other lines stay as they are.
+std::string withoutItems(std::string_view sizes, const std::set<std::string>& gone);
+
+}  // namespace Cleaner::detail
