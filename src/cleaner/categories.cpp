@@ -4,7 +4,6 @@
 #include "cleaner/desktop_trash.hpp"
 #include "cleaner/folders.hpp"
 #include "cleaner/sweeps.hpp"
-#include "platform/dir_reader.hpp"
 #include "platform/places.hpp"
 
 namespace Cleaner {
@@ -20,14 +19,12 @@ bool onLinux() { return platform::runningOs() == platform::Os::Linux; }
 // application folder is taken, none reached through a link.
 std::int64_t cleanFlatpakCaches(int days) {
   std::int64_t freed = 0;
-  detail::SweptFolder apps = detail::openSwept(inHome(folders::kFlatpakApps));
+  const detail::SweptFolder apps = detail::openSwept(inHome(folders::kFlatpakApps));
   if (!apps) return 0;
-  const detail::Scope scope = apps.scope;
-  platform::DirReader reader(std::move(apps.fd));
-  while (std::optional<platform::DirEntry> entry = reader.next()) {
-    if (entry->type != platform::EntryType::Folder && entry->type != platform::EntryType::Unknown) continue;
-    const detail::SweptFolder app = detail::openBelow(reader.fd(), entry->name, scope);
-    if (app) freed += detail::sweepOldTrees(detail::openBelow(app.fd.get(), "cache", app.scope), days, 2);
+  for (const platform::DirEntry& entry : detail::entriesOf(apps)) {
+    if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
+    const detail::SweptFolder app = detail::openBelow(apps, entry.name);
+    if (app) freed += detail::sweepOldTrees(detail::openBelow(app, "cache"), days, 2);
   }
   return freed;
 }

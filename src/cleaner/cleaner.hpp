@@ -15,7 +15,7 @@ struct CleanReport {
 
 namespace Cleaner {
 
-// Which categories a clean takes, in the order the clean runs them.
+// Which categories a clean takes, in the order the clean runs them, and what it spares.
 struct Config {
   bool caches = true;
   bool logs = true;
@@ -24,6 +24,52 @@ struct Config {
   bool xcode = true;
   bool updates = true;
   bool downloads = true;
+  // Paths no sweep removes: absolute, or "~/…" for the home folder (relative ones are
+  // ignored). A folder holding a kept path is never removed whole.
+  std::vector<std::string> keep;
+};
+
+// Why an entry that a clean was to remove stayed.
+enum class Why {
+  Kept,             // on the keep list
+  Special,          // a socket, FIFO or device node, or of a kind that cannot be told
+  OtherFileSystem,  // on another file system than the swept folder
+  MountPoint,       // the root of a mount
+  OtherUser,        // another user's, in a folder that every user shares
+  Permission,       // the system refused (EACCES, EPERM, EROFS)
+  Busy,             // in use (EBUSY, ETXTBSY)
+  Failed,           // any other error; its errno is kept
+};
+
+// An entry that a sweep handed to the remover: what went of it (or would go, in a
+// preview), and whether part of it stayed.
+struct Item {
+  std::string path;  // bytes as the file system has them
+  std::int64_t bytes = 0;
+  bool partial = false;
+  std::int64_t modified = 0;  // its own modification time, seconds since the epoch
+};
+
+struct Resisted {
+  std::string path;
+  Why why = Why::Failed;
+  int error = 0;  // errno, for the failures
+};
+
+struct CategoryDetail {
+  std::string key;   // "caches", …
+  std::string name;  // the display name, as in the report's lines
+  std::int64_t bytes = 0;
+  std::vector<Item> items;
+};
+
+// One clean or preview, entry by entry.
+struct Details {
+  static constexpr std::size_t kMostResisted = 100;  // kept in full; the rest only counted
+  std::int64_t freed = 0;
+  std::vector<CategoryDetail> categories;  // the categories that ran, in run order
+  std::vector<Resisted> resisted;          // the first kMostResisted entries that stayed
+  std::size_t resistedCount = 0;           // all of them
 };
 
 // Free and total bytes of the volume that holds the home folder.
@@ -80,8 +126,15 @@ CategoryResult cleanXcode();
 CategoryResult cleanUpdateJunk();
 CategoryResult cleanOldDownloads(int days = 30);
 
-// One complete clean of the enabled categories, in their fixed order.
-CleanReport run(const Config& config);
+// One complete clean of the enabled categories, in their fixed order; with `details`, also
+// every item it removed and every entry that resisted.
+CleanReport run(const Config& config, Details* details = nullptr);
+
+// What run(config) would remove now, by exactly its rules, removing nothing: the items it
+// would hand to the remover with the bytes that would go of each, partial where part of
+// an item stays by rule (a kept path, a socket or FIFO, another user's or file system's
+// entry, a mount point).
+Details preview(const Config& config);
 
 // The most threads one sweep runs on here: one per CPU this process may use (its affinity
 // mask), fewer when open descriptors are scarce. With 1, a sweep starts no thread at all.

@@ -59,17 +59,13 @@ std::optional<struct timespec> trashedAt(int info, const std::string& infoName, 
 }
 
 // Removes an info file, counting it as any removed file is counted.
-std::int64_t removeInfo(int info, const std::string& name, const Scope& scope) {
+std::int64_t removeInfo(const SweptFolder& info, const std::string& name) {
   struct stat st;
-  if (::fstatat(info, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || !scope.holds(st))
-    return 0;
-  return ::unlinkat(info, name.c_str(), 0) == 0 ? st.st_size : 0;
-}
-
-std::vector<platform::DirEntry> entriesOf(const SweptFolder& folder) {
-  platform::Fd copy(::dup(folder.fd.get()));
-  if (!copy) return {};
-  return platform::DirReader(std::move(copy)).drain();
+  if (::fstatat(info.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return Remover(info.scope)
+      .remove({info.fd.get(), info.path, name.c_str()}, platform::EntryType::File, &st, CountSelf::Yes,
+              Remover::Where::ThisThread)
+      .bytes;
 }
 
 // Rewrites directorysizes without the lines of the folders that went: a temporary file
@@ -101,11 +97,11 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
     const Cutoff cutoff = cutoffDaysAgo(days);
     const SweptFolder top = openSwept(trash);
     if (!top) return 0;
-    const SweptFolder files = openBelow(top.fd.get(), "files", top.scope);
-    const SweptFolder info = openBelow(top.fd.get(), "info", top.scope);
+    const SweptFolder files = openBelow(top, "files");
+    const SweptFolder info = openBelow(top, "info");
     std::set<std::string> gone;
     if (files) {
-      Remover remover(files.scope);
+      const Remover remover(files.scope);
       for (const platform::DirEntry& entry : entriesOf(files)) {
         if (skipped(entry.name)) continue;
         struct stat st;
@@ -118,11 +114,12 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
         if (!olderThan(date ? *date : modified(st), cutoff)) continue;
         // The item first; its info only once the item is wholly gone, so that what
         // resisted can still be restored from the file manager.
-        const Removal removal = remover.remove(files.fd.get(), entry, &st, CountSelf::Yes);
+        const Removal removal = remover.remove({files.fd.get(), files.path, entry.name.c_str()}, entry.type, &st,
+                                               CountSelf::Yes, Remover::Where::AllWorkers);
         freed += removal.bytes;
         if (!removal.gone) continue;
         gone.insert(entry.name);
-        if (info) freed += removeInfo(info.fd.get(), infoName, info.scope);
+        if (info) freed += removeInfo(info, infoName);
       }
     }
     // Info files whose item is gone (removed by hand, or never moved in) go when old.
@@ -135,10 +132,10 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
         if (files && ::fstatat(files.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
         if (files && errno != ENOENT) continue;
         const std::optional<struct timespec> date = trashedAt(info.fd.get(), name, info.scope);
-        if (date && olderThan(*date, cutoff)) freed += removeInfo(info.fd.get(), name, info.scope);
+        if (date && olderThan(*date, cutoff)) freed += removeInfo(info, name);
       }
     }
-    if (!gone.empty()) dropSizes(top.fd.get(), top.scope, gone);
+    if (!gone.empty() && !Remover(top.scope).dryRun()) dropSizes(top.fd.get(), top.scope, gone);
   } catch (...) {  // out of memory: keep what went
   }
   return freed;

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
+#include "cleaner/keep.hpp"
 #include "cleaner/rules.hpp"
+#include "platform/dir_reader.hpp"
 #include "platform/entry.hpp"
 #include "platform/fd.hpp"
 #include "platform/folder_open.hpp"
@@ -18,7 +21,8 @@ namespace Cleaner::detail {
 struct SweptFolder {
   platform::Fd fd;
   platform::FolderId id;
-  Scope scope;  // what the sweep of this folder may touch
+  Scope scope;       // what the sweep of this folder may touch
+  std::string path;  // as the sweep names it, lexically normal
   bool hiddenByFlag = false;
   explicit operator bool() const { return fd.valid(); }
 };
@@ -29,6 +33,7 @@ inline SweptFolder openSwept(const std::string& path) {
   if (!opened) return folder;
   folder.fd = std::move(opened.fd);
   folder.id = platform::idOf(opened.st);
+  folder.path = lexicallyNormal(path);
   folder.scope.dev = opened.st.st_dev;
   if (opened.shared) folder.scope.owner = ::geteuid();
   return folder;
@@ -52,8 +57,19 @@ inline SweptFolder openBelow(int dir, const char* name, const Scope& scope) {
   return folder;
 }
 
-inline SweptFolder openBelow(int dir, const std::string& name, const Scope& scope) {
-  return openBelow(dir, name.c_str(), scope);
+// The same for the folder `name` of an opened folder, whose path it extends.
+inline SweptFolder openBelow(const SweptFolder& parent, const std::string& name) {
+  SweptFolder folder = openBelow(parent.fd.get(), name.c_str(), parent.scope);
+  if (folder) folder.path = parent.path + "/" + name;
+  return folder;
+}
+
+// Every entry of an opened folder, read at once, so that its own descriptor stays the
+// folder's for the *at() calls on them.
+inline std::vector<platform::DirEntry> entriesOf(const SweptFolder& folder) {
+  platform::Fd copy(::dup(folder.fd.get()));
+  if (!copy) return {};
+  return platform::DirReader(std::move(copy)).drain();
 }
 
 }  // namespace Cleaner::detail

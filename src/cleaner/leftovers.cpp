@@ -35,11 +35,14 @@ std::string_view extensionOf(std::string_view name) {
 
 // Removes the entry `name` of an open folder if there is one, measuring it the way
 // dirSize measures a path: what lies below it, nothing for a file or a link.
-std::int64_t removeMeasuredBelow(int dir, const detail::Scope& scope, const std::string& name) {
+std::int64_t removeMeasuredBelow(const detail::SweptFolder& folder, const std::string& name) {
   struct stat st;
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope.holds(st)) return 0;
-  const platform::DirEntry entry{name, platform::typeOf(st.st_mode)};
-  return detail::Remover(scope).remove(dir, entry, &st, CountSelf::No).bytes;
+  if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !folder.scope.holds(st))
+    return 0;
+  const detail::Place at{folder.fd.get(), folder.path, name.c_str()};
+  return detail::Remover(folder.scope)
+      .remove(at, platform::typeOf(st.st_mode), &st, CountSelf::No, detail::Remover::Where::AllWorkers)
+      .bytes;
 }
 
 // The same for an absolute path: the folder holding it is opened (following links on the
@@ -48,19 +51,17 @@ std::int64_t removePath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return 0;
   const detail::SweptFolder parent = detail::openSwept(slash == 0 ? "/" : path.substr(0, slash));
-  return parent ? removeMeasuredBelow(parent.fd.get(), parent.scope, path.substr(slash + 1)) : 0;
+  return parent ? removeMeasuredBelow(parent, path.substr(slash + 1)) : 0;
 }
 
 void updateJunk(std::int64_t& freed) {
   // "Caches/*/org.sparkle-project.Sparkle": every real subfolder of Caches, none reached
   // through a link.
-  if (detail::SweptFolder caches = detail::openSwept(folders::inHome(folders::kCaches))) {
-    platform::DirReader reader(std::move(caches.fd));
-    while (std::optional<platform::DirEntry> entry = reader.next()) {
-      if (entry->type != platform::EntryType::Folder && entry->type != platform::EntryType::Unknown)
-        continue;
-      const detail::SweptFolder app = detail::openBelow(reader.fd(), entry->name, caches.scope);
-      if (app) freed += removeMeasuredBelow(app.fd.get(), app.scope, "org.sparkle-project.Sparkle");
+  if (const detail::SweptFolder caches = detail::openSwept(folders::inHome(folders::kCaches))) {
+    for (const platform::DirEntry& entry : detail::entriesOf(caches)) {
+      if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
+      const detail::SweptFolder app = detail::openBelow(caches, entry.name);
+      if (app) freed += removeMeasuredBelow(app, "org.sparkle-project.Sparkle");
     }
   }
   const std::string caches = folders::inHome(folders::kCaches);
@@ -69,11 +70,9 @@ void updateJunk(std::int64_t& freed) {
                                   caches + "/com.tencent.wechat.copy", support + "/Grok Bot/sand-update-kept"})
     freed += removePath(path);
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
-  if (detail::SweptFolder citro = detail::openSwept(support + "/Citro Labs")) {
-    platform::DirReader reader(std::move(citro.fd));
-    while (std::optional<platform::DirEntry> entry = reader.next())
-      if (lowerAscii(entry->name).find("update") != std::string::npos)
-        freed += removeMeasuredBelow(reader.fd(), citro.scope, entry->name);
+  if (const detail::SweptFolder citro = detail::openSwept(support + "/Citro Labs")) {
+    for (const platform::DirEntry& entry : detail::entriesOf(citro))
+      if (lowerAscii(entry.name).find("update") != std::string::npos) freed += removeMeasuredBelow(citro, entry.name);
   }
 }
 
@@ -95,19 +94,22 @@ bool installerOrArchive(std::string_view name) {
 // installers and archives after sixty days, whatever the argument says.
 void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
   freed += cleanOldChildren(folder + std::string(folders::kHollent), days, 1);
-  if (detail::SweptFolder downloads = detail::openSwept(folder)) {
+  if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(60);
-    detail::Remover remover(downloads.scope);
-    platform::DirReader reader(std::move(downloads.fd));
-    while (std::optional<platform::DirEntry> entry = reader.next()) {
-      if (detail::hiddenName(entry->name) || !installerOrArchive(entry->name)) continue;
+    const detail::Remover remover(downloads.scope);
+    const int dir = downloads.fd.get();
+    for (const platform::DirEntry& entry : detail::entriesOf(downloads)) {
+      if (detail::hiddenName(entry.name) || !installerOrArchive(entry.name)) continue;
       struct stat st;
-      const bool known = ::fstatat(reader.fd(), entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      const bool known = ::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
       if (known ? !downloads.scope.holds(st) || detail::hiddenFlag(st) : downloads.scope.owner.has_value())
         continue;
       if (known && !detail::olderThan(st, cutoff)) continue;
       // A bundle (a folder) counts what it holds, anything else its own size.
-      freed += remover.remove(reader.fd(), *entry, known ? &st : nullptr, CountSelf::Yes).bytes;
+      freed += remover
+                   .remove({dir, downloads.path, entry.name.c_str()}, entry.type, known ? &st : nullptr,
+                           CountSelf::Yes, detail::Remover::Where::AllWorkers)
+                   .bytes;
     }
   }
 }
@@ -117,17 +119,20 @@ void oldDownloads(int days, std::int64_t& freed) {
   if (const std::string own = folders::userDownloads(); !own.empty()) oldDownloadsIn(own, days, freed);
 
   // Release and check-out scratch that build tools leave in /tmp, after a day.
-  if (detail::SweptFolder tmp = detail::openSwept(platform::systemPath(folders::kTmp))) {
+  if (const detail::SweptFolder tmp = detail::openSwept(platform::systemPath(folders::kTmp))) {
     const detail::Cutoff cutoff = detail::cutoffSecondsAgo(86400);
-    detail::Remover remover(tmp.scope);
-    platform::DirReader reader(std::move(tmp.fd));
-    while (std::optional<platform::DirEntry> entry = reader.next()) {
-      const std::string_view name = entry->name;
+    const detail::Remover remover(tmp.scope);
+    const int dir = tmp.fd.get();
+    for (const platform::DirEntry& entry : detail::entriesOf(tmp)) {
+      const std::string_view name = entry.name;
       if (!name.starts_with("rel-") && !name.starts_with("chk") && !name.starts_with("vchk")) continue;
       struct stat st;
-      if (::fstatat(reader.fd(), entry->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (!tmp.scope.holds(st) || !detail::olderThan(st, cutoff)) continue;
-      freed += remover.remove(reader.fd(), *entry, &st, CountSelf::No).bytes;
+      freed += remover
+                   .remove({dir, tmp.path, entry.name.c_str()}, entry.type, &st, CountSelf::No,
+                           detail::Remover::Where::AllWorkers)
+                   .bytes;
     }
   }
 }

@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "cleaner/rules.hpp"
 #include "cleaner/walk.hpp"
 #include "platform/dir_reader.hpp"
-#include "platform/folder_open.hpp"
 #include "platform/dir_stack.hpp"
+#include "platform/folder_open.hpp"
 
 namespace Cleaner::detail {
 
@@ -42,18 +43,23 @@ namespace {
 // Notes kept on each folder of a walk on one thread.
 constexpr unsigned kResisted = 1;   // something below stays, so the folder stays too
 constexpr unsigned kUncounted = 2;  // inside a hidden folder: removed, never counted
+constexpr unsigned kKeepBelow = 4;  // a kept path lies below it
 
-bool removeNonFolder(int dir, const char* name, const Look& seen, bool counted, const Scope& scope,
-                     std::int64_t& bytes) {
-  // Sockets, FIFOs and device nodes stay; so does anything whose kind cannot be told.
-  if (seen.type != EntryType::File && seen.type != EntryType::Link) return false;
-  // In a shared folder an entry whose owner cannot be told stays.
-  if (seen.haveStat ? !scope.holds(seen.st) : scope.owner.has_value()) return false;
-  if (::unlinkat(dir, name, 0) == 0) {
-    if (counted && seen.haveStat) bytes += seen.st.st_size;
-    return true;
+// Why a removal that the system refused failed.
+Why whyOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return Why::Permission;
+    case EBUSY:
+    case ETXTBSY: return Why::Busy;
+    default: return Why::Failed;
   }
-  return errno == ENOENT;  // someone else removed it: done, but not by us
+}
+
+// Why an entry outside the scope is.
+Why outOfScope(const struct stat& st, const Scope& scope) {
+  return st.st_dev != scope.dev ? Why::OtherFileSystem : Why::OtherUser;
 }
 
 // One removal on this thread: a walk over the tree of one entry with its own stack of
@@ -62,44 +68,59 @@ class Job {
  public:
   Job(const Remover& remover, std::size_t stackLimit) : remover_(remover), stack_(stackLimit) {}
 
-  Removal run(int parent, const char* name, const Look& seen, bool countSelf, bool countBelow,
-              bool top, const std::optional<platform::FolderId>& judged) {
-    Entered first = remover_.handle(parent, name, seen, countSelf, countBelow, top, judged, bytes_);
+  Removal run(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow, bool top,
+              const std::optional<platform::FolderId>& judged) {
+    Entered first = remover_.handle(at, seen, countSelf, countBelow, keepBelow, top, judged, bytes_);
     if (first.step != Step::Entered) return {bytes_, first.step == Step::Done};
-    stack_.push(std::move(first.fd), first.id, name, first.countBelow ? 0 : kUncounted);
+    const unsigned mark = (first.countBelow ? 0 : kUncounted) | (first.keepBelow ? kKeepBelow : 0);
+    stack_.push(std::move(first.fd), first.id, at.name, mark);
+    enter(remover_.tracksPaths() ? at.path() : std::string());
     // The walk adds to bytes_: it must finish before bytes_ is read (the clauses of a
     // braced list are evaluated left to right).
-    const bool gone = walk(parent);
+    const bool gone = walk(at);
     return {bytes_, gone};
   }
 
  private:
+  void enter(std::string path) {
+    lengths_.push_back(path_.size());
+    if (remover_.tracksPaths()) path_ = std::move(path);
+  }
+  void leave() {
+    path_.resize(lengths_.back());
+    lengths_.pop_back();
+  }
+
   // Walks the folder entered last to its end; true when it is gone.
-  bool walk(int parent) {
+  bool walk(const Place& top) {
     while (!stack_.empty()) {
       std::optional<DirEntry> entry = stack_.next();
       if (!entry) {
         DirStack::Left left;
         if (!stack_.pop(left)) return false;  // lost our way back up: leave the rest
+        leave();
         const bool resisted = (left.mark & kResisted) != 0;
-        if (stack_.empty()) return !resisted && Remover::removeEmptyFolder(parent, left.name.c_str());
-        if (resisted || !Remover::removeEmptyFolder(stack_.fd(), left.name.c_str()))
-          stack_.mark() |= kResisted;
+        if (stack_.empty()) return !resisted && remover_.removeEmptyFolder(top);
+        const Place at{stack_.fd(), path_, left.name.c_str()};
+        if (resisted || !remover_.removeEmptyFolder(at)) stack_.mark() |= kResisted;
         continue;
       }
-      bool counted = (stack_.mark() & kUncounted) == 0 && !hiddenName(entry->name);
-      const int dir = stack_.fd();
-      const Look seen = look(dir, entry->name.c_str(), entry->type, nullptr,
-                             remover_.needsStat(counted, entry->type));
+      const unsigned mark = stack_.mark();
+      bool counted = (mark & kUncounted) == 0 && !hiddenName(entry->name);
+      const Place at{stack_.fd(), path_, entry->name.c_str()};
+      const Look seen = look(at.dir, at.name, entry->type, nullptr, remover_.needsStat(counted, entry->type));
       if (seen.vanished) continue;
       if (seen.haveStat && hiddenFlag(seen.st)) counted = false;
-      Entered step = remover_.handle(dir, entry->name.c_str(), seen, counted, counted, false,
+      Entered step = remover_.handle(at, seen, counted, counted, (mark & kKeepBelow) != 0, false,
                                      std::nullopt, bytes_);
       // Resisted means nothing was entered, so the folder on top is still this entry's parent.
       if (step.step == Step::Resisted) stack_.mark() |= kResisted;
-      if (step.step == Step::Entered)
+      if (step.step == Step::Entered) {
+        std::string path = remover_.tracksPaths() ? at.path() : std::string();
         stack_.push(std::move(step.fd), step.id, std::move(entry->name),
-                    step.countBelow ? 0 : kUncounted);
+                    (step.countBelow ? 0 : kUncounted) | (step.keepBelow ? kKeepBelow : 0));
+        enter(std::move(path));
+      }
     }
     return false;
   }
@@ -107,49 +128,102 @@ class Job {
   const Remover& remover_;
   std::int64_t bytes_ = 0;
   DirStack stack_;
+  std::string path_;                 // of the folder on top, when paths are followed
+  std::vector<std::size_t> lengths_;  // path_'s length before each folder was entered
 };
 
 }  // namespace
 
 Remover::Remover(const Scope& scope, std::size_t stackLimit)
-    : scope_(scope), stackLimit_(stackLimit > 0 ? stackLimit : DirStack::kDefaultOpenLimit) {}
+    : scope_(scope),
+      stackLimit_(stackLimit > 0 ? stackLimit : DirStack::kDefaultOpenLimit),
+      context_(currentContext()) {}
 
-Entered Remover::handle(int dir, const char* name, const Look& seenFirst, bool countSelf,
-                        bool countBelow, bool top, const std::optional<platform::FolderId>& judged,
+void Remover::resisted(const Place& at, Why why, int error) const {
+  if (context_) context_->resisted(at.path(), why, error);
+}
+
+bool Remover::removeNonFolder(const Place& at, const Look& seen, bool counted, bool keepBelow,
+                              std::int64_t& bytes) const {
+  // Sockets, FIFOs and device nodes stay; so does anything whose kind cannot be told.
+  if (seen.type != EntryType::File && seen.type != EntryType::Link) {
+    resisted(at, Why::Special);
+    return false;
+  }
+  // In a shared folder an entry whose owner cannot be told stays.
+  if (seen.haveStat ? !scope_.holds(seen.st) : scope_.owner.has_value()) {
+    resisted(at, seen.haveStat ? outOfScope(seen.st, scope_) : Why::OtherUser);
+    return false;
+  }
+  if (keepBelow && context_->keep().keeps(at.path())) {
+    resisted(at, Why::Kept);
+    return false;
+  }
+  if (dryRun() || ::unlinkat(at.dir, at.name, 0) == 0) {
+    if (counted && seen.haveStat) bytes += seen.st.st_size;
+    return true;
+  }
+  if (errno == ENOENT) return true;  // someone else removed it: done, but not by us
+  resisted(at, whyOf(errno), errno);
+  return false;
+}
+
+Entered Remover::handle(const Place& at, const Look& seenFirst, bool countSelf, bool countBelow,
+                        bool keepBelow, bool top, const std::optional<platform::FolderId>& judged,
                         std::int64_t& bytes) const {
   Entered out;
   Look seen = seenFirst;
   if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
-    Fd child = platform::openFolderAt(dir, name);
+    Fd child = platform::openFolderAt(at.dir, at.name);
     if (child) {
       struct stat st;
       bool mountRoot = false;
       out.step = Step::Resisted;
-      // A mount point stays, and nothing below it is touched.
-      if (!platform::statOpenFolder(child.get(), st, mountRoot) || mountRoot || !scope_.holds(st))
+      if (!platform::statOpenFolder(child.get(), st, mountRoot)) {
+        resisted(at, whyOf(errno), errno);
         return out;
+      }
+      // A mount point stays, and nothing below it is touched.
+      if (mountRoot || !scope_.holds(st)) {
+        resisted(at, mountRoot ? Why::MountPoint : outOfScope(st, scope_));
+        return out;
+      }
       // The folder opened must be the one that was judged, not one put in its place since.
       if (top && judged && *judged != platform::idOf(st)) return out;
+      if (keepBelow && context_->keep().keeps(at.path())) {
+        resisted(at, Why::Kept);
+        return out;
+      }
       // The entry handed to the remover counts what it holds whatever its own name or flags.
       out.step = Step::Entered;
       out.fd = std::move(child);
       out.id = platform::idOf(st);
       out.countBelow = countBelow && (top || !hiddenFlag(st));
+      out.keepBelow = keepBelow && context_->keep().reachesBelow(at.path());
       return out;
     }
     const int err = errno;
     if (err == ENOENT) return out;
     if (err != ENOTDIR && err != ELOOP) {
       // Unreadable: it can still go when it is empty and in scope (a mount point refuses
-      // with EBUSY).
+      // with EBUSY). A preview cannot see inside, so it counts on it staying.
       struct stat st;
-      const bool ours = ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && scope_.holds(st);
-      out.step = ours && removeEmptyFolder(dir, name) ? Step::Done : Step::Resisted;
+      out.step = Step::Resisted;
+      if (::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope_.holds(st)) return out;
+      if (keepBelow && context_->keep().keeps(at.path())) {
+        resisted(at, Why::Kept);
+        return out;
+      }
+      if (dryRun()) {
+        resisted(at, whyOf(err), err);
+        return out;
+      }
+      if (removeEmptyFolder(at)) out.step = Step::Done;
       return out;
     }
     // Not a folder after all (replaced meanwhile, or its type was not given): judge it by
     // what it is now. O_NOFOLLOW answers ELOOP only for a link.
-    seen = look(dir, name, seen.type, nullptr, true);
+    seen = look(at.dir, at.name, seen.type, nullptr, true);
     if (seen.vanished) return out;
     if (!seen.haveStat) seen.type = err == ELOOP ? EntryType::Link : EntryType::Unknown;
     if (seen.type == EntryType::Folder) {
@@ -157,39 +231,43 @@ Entered Remover::handle(int dir, const char* name, const Look& seenFirst, bool c
       return out;
     }
   }
-  out.step = removeNonFolder(dir, name, seen, countSelf, scope_, bytes) ? Step::Done : Step::Resisted;
+  out.step = removeNonFolder(at, seen, countSelf, keepBelow, bytes) ? Step::Done : Step::Resisted;
   return out;
 }
 
-bool Remover::removeEmptyFolder(int dir, const char* name) {
-  return ::unlinkat(dir, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+bool Remover::removeEmptyFolder(const Place& at) const {
+  if (dryRun() || ::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+  resisted(at, whyOf(errno), errno);
+  return false;
 }
 
-Removal Remover::removeSeen(int parent, const char* name, const Look& seen, bool countSelf,
-                            bool countBelow, bool top,
-                            const std::optional<platform::FolderId>& judged) const {
-  return Job(*this, stackLimit_).run(parent, name, seen, countSelf, countBelow, top, judged);
+void Remover::itemDone(const std::string& path, const Removal& removal, const Look& seen) const {
+  // An item of which nothing went (or would go) is no item, in a clean and a preview alike.
+  if (!context_ || (!removal.gone && removal.bytes == 0)) return;
+  context_->item(path, removal.bytes, !removal.gone, seen.haveStat ? modified(seen.st).tv_sec : 0);
 }
 
-Removal Remover::removeHere(int parent, const char* name, EntryType type, const struct stat* known,
-                            CountSelf countSelf) const {
-  const Look first = look(parent, name, type, known, true);
-  if (first.vanished) return {0, true};
-  std::optional<platform::FolderId> judged;
-  if (first.haveStat && first.type == EntryType::Folder) judged = platform::idOf(first.st);
-  // A folder always counts what lies below it; only its own name decides nothing.
-  return removeSeen(parent, name, first, countSelf == CountSelf::Yes, true, true, judged);
+Removal Remover::removeApart(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow,
+                             bool top, const std::optional<platform::FolderId>& judged) const {
+  return Job(*this, stackLimit_).run(at, seen, countSelf, countBelow, keepBelow, top, judged);
 }
 
-Removal Remover::remove(int parent, const DirEntry& entry, const struct stat* known,
-                        CountSelf countSelf) {
-  const Look first = look(parent, entry.name.c_str(), entry.type, known, true);
-  if (first.vanished) return {0, true};
+Removal Remover::remove(const Place& at, EntryType type, const struct stat* known, CountSelf countSelf,
+                        Where where) const {
+  const Look first = look(at.dir, at.name, type, known, true);
+  if (first.vanished || taken(at)) return {0, true};
+  Removal removal;
   // A folder seen for what it is goes on every worker; anything else is one step here.
-  if (first.haveStat && first.type == EntryType::Folder)
-    return removeFolder(scope_, parent, entry.name.c_str(), first, countSelf);
-  return removeHere(parent, entry.name.c_str(), entry.type, first.haveStat ? &first.st : nullptr,
-                    countSelf);
+  if (where == Where::AllWorkers && first.haveStat && first.type == EntryType::Folder) {
+    removal = removeFolder(scope_, at, first, countSelf);
+  } else {
+    std::optional<platform::FolderId> judged;
+    if (first.haveStat && first.type == EntryType::Folder) judged = platform::idOf(first.st);
+    // A folder always counts what lies below it; only its own name decides nothing.
+    removal = removeApart(at, first, countSelf == CountSelf::Yes, true, anyKept(), true, judged);
+  }
+  if (context_) itemDone(at.path(), removal, first);
+  return removal;
 }
 
 }  // namespace Cleaner::detail

@@ -3,8 +3,10 @@
 // or a whole tree, relative to the descriptor of the folder that holds it, and counts what
 // actually went. It keeps to the sweep's scope (its file system, and in a shared folder
 // the files of its own user), never enters a mount point, never removes a socket, FIFO or
-// device node (a folder holding one stays, emptied of the rest), treats a link as the link
-// itself, and keeps every parent of something that resisted.
+// device node (a folder holding one stays, emptied of the rest) or a kept path, treats a
+// link as the link itself, and keeps every parent of something that resisted. Every
+// reason an entry stays is decided here, so a preview (which lists instead of removing)
+// and the report of what resisted read the same decisions.
 //
 // A whole tree is taken apart on every worker of the walk (walk.hpp runs the folders);
 // the steps here are the same whichever thread runs them.
@@ -14,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
+#include "cleaner/context.hpp"
 #include "cleaner/rules.hpp"
 #include "platform/entry.hpp"
 #include "platform/fd.hpp"
@@ -43,56 +47,83 @@ struct Look {
 // the caller already read it), or by a stat when `wantStat` or its type is not known.
 Look look(int dir, const char* name, platform::EntryType type, const struct stat* known, bool wantStat);
 
+// Where an entry is: the open folder that holds it, that folder's path (followed only
+// when the run needs paths; "" otherwise) and its name.
+struct Place {
+  int dir;
+  const std::string& dirPath;
+  const char* name;
+  std::string path() const { return dirPath + "/" + name; }
+};
+
 // How one entry of a folder being removed fared.
 enum class Step { Done, Resisted, Entered };
 
-// A folder entered to be taken apart: its descriptor, and whether what it holds counts.
+// A folder entered to be taken apart: its descriptor, whether what it holds counts, and
+// whether a kept path lies below it.
 struct Entered {
   Step step = Step::Done;
   platform::Fd fd;
   platform::FolderId id;
   bool countBelow = true;
+  bool keepBelow = false;
 };
 
 class Remover {
  public:
   // Nothing outside `scope` is entered or removed. `stackLimit` bounds the descriptors of
-  // a removal walked on one thread.
+  // a removal walked on one thread. The run's context is the one current on this thread.
   explicit Remover(const Scope& scope, std::size_t stackLimit = 0);
 
   const Scope& scope() const { return scope_; }
+  bool dryRun() const { return context_ && context_->dryRun(); }
+  bool tracksPaths() const { return context_ && context_->wantsPaths(); }
+  bool anyKept() const { return context_ && !context_->keep().empty(); }
   // Whether an entry must be stat'ed before it is handed on: a counted one for its size,
   // and any one in a shared folder for its owner. A folder is stat'ed once it is open.
   bool needsStat(bool counted, platform::EntryType type) const {
     return (counted || scope_.owner) && type != platform::EntryType::Folder;
   }
 
-  // Removes `entry` of the open folder `parent` before returning. `known` is its lstat when
-  // the caller has already read it (so it is not read twice), else null.
-  Removal remove(int parent, const platform::DirEntry& entry, const struct stat* known,
-                 CountSelf countSelf);
-  // The same, on this thread alone.
-  Removal removeHere(int parent, const char* name, platform::EntryType type,
-                     const struct stat* known, CountSelf countSelf) const;
+  enum class Where { AllWorkers, ThisThread };
+  // The hand-off of every sweep: removes the entry at `at` (listed instead, in a dry run),
+  // a folder on every worker or on this thread alone, and reports it as an item. `known`
+  // is its lstat when the caller has read it (so it is not read twice), else null.
+  Removal remove(const Place& at, platform::EntryType type, const struct stat* known, CountSelf countSelf,
+                 Where where) const;
 
-  // The entry as `seen`, taken apart on this thread: handle() and, for a folder, all it holds.
-  Removal removeSeen(int parent, const char* name, const Look& seen, bool countSelf,
-                     bool countBelow, bool top,
-                     const std::optional<platform::FolderId>& judged) const;
+  // In a dry run, whether an earlier item already took the path of `at`.
+  bool taken(const Place& at) const { return dryRun() && context_->taken(at.path()); }
+  // Whether the path of `at`, which is to go whole, must instead be taken apart because a
+  // kept path lies at or below it; `keepBelow` says whether its folder holds one at all.
+  bool reachesKept(const Place& at, bool keepBelow) const {
+    return keepBelow && context_->keep().reachesBelow(at.path());
+  }
+  // Reports the item at `path`, whose entry was seen as `seen`, as done.
+  void itemDone(const std::string& path, const Removal& removal, const Look& seen) const;
 
-  // One entry of `dir` as `seen`: a non-folder is removed (its size added to `bytes` when
-  // `countSelf`), a folder is opened to be taken apart. `top` is the entry handed to the
-  // remover, which must be the folder `judged` when that is known and whose own flags
-  // decide nothing; below it a folder hidden by a flag makes what it holds uncounted.
-  Entered handle(int dir, const char* name, const Look& seen, bool countSelf, bool countBelow,
-                 bool top, const std::optional<platform::FolderId>& judged,
-                 std::int64_t& bytes) const;
+  // One entry of the folder at `at.dir` as `seen`: a non-folder is removed (its size added
+  // to `bytes` when `countSelf`), a folder is opened to be taken apart. `top` is the entry
+  // handed to the remover, which must be the folder `judged` when that is known and whose
+  // own flags decide nothing; below it a folder hidden by a flag makes what it holds
+  // uncounted. `keepBelow` says whether a kept path may lie at or below the entry.
+  Entered handle(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow, bool top,
+                 const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const;
   // Removes a folder emptied of everything; true when it is gone.
-  static bool removeEmptyFolder(int dir, const char* name);
+  bool removeEmptyFolder(const Place& at) const;
+  // The entry at `at` as `seen`, taken apart on this thread: handle() and, for a folder,
+  // all it holds.
+  Removal removeApart(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow,
+                      bool top, const std::optional<platform::FolderId>& judged) const;
 
  private:
+  bool removeNonFolder(const Place& at, const Look& seen, bool counted, bool keepBelow,
+                       std::int64_t& bytes) const;
+  void resisted(const Place& at, Why why, int error = 0) const;
+
   Scope scope_;
   std::size_t stackLimit_;
+  Context* context_;
 };
 
 }  // namespace Cleaner::detail

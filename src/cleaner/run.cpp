@@ -1,28 +1,95 @@
-// One complete clean: the enabled categories in their fixed order, one line each.
+// One complete clean, or a preview of one: the enabled categories in their fixed order,
+// one line each, and with details every item and every entry that resisted.
+#include <mutex>
+
 #include "cleaner/cleaner.hpp"
+#include "cleaner/context.hpp"
+#include "platform/places.hpp"
 
 namespace Cleaner {
+namespace {
 
-CleanReport run(const Config& config) {
+// Gathers what the workers of every sweep report, for the category that runs.
+class Collector final : public detail::Listener {
+ public:
+  explicit Collector(Details& details) : details_(details) {}
+
+  void begin(const char* key) {
+    std::lock_guard<std::mutex> guard(lock_);
+    details_.categories.push_back(CategoryDetail{key, {}, 0, {}});
+  }
+
+  void end(const CategoryResult& result) {
+    std::lock_guard<std::mutex> guard(lock_);
+    details_.categories.back().name = result.name;
+    details_.categories.back().bytes = result.freed;
+  }
+
+  void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    details_.categories.back().items.push_back(Item{path, bytes, partial, modified});
+  }
+
+  void resisted(const std::string& path, Why why, int error) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    ++details_.resistedCount;
+    if (details_.resisted.size() < Details::kMostResisted) details_.resisted.push_back(Resisted{path, why, error});
+  }
+
+ private:
+  Details& details_;
+  std::mutex lock_;
+};
+
+CleanReport runCategories(const Config& config, Collector* collector) {
   CleanReport report;
   try {
-    auto take = [&report](bool enabled, CategoryResult (*clean)()) {
+    auto take = [&](bool enabled, const char* key, CategoryResult (*clean)()) {
       if (!enabled) return;  // a category switched off is not even looked at
+      if (collector) collector->begin(key);
       const CategoryResult result = clean();
+      if (collector) collector->end(result);
       report.lines.push_back(result.name + "：" + fmt(result.freed));
       report.freed += result.freed;
     };
-    take(config.caches, [] { return cleanUserCaches(7); });
-    take(config.logs, [] { return cleanLogs(7); });
-    take(config.trash, [] { return cleanTrash(7); });
-    take(config.temp, [] { return cleanTemp(); });
-    take(config.xcode, [] { return cleanXcode(); });
-    take(config.updates, [] { return cleanUpdateJunk(); });
-    take(config.downloads, [] { return cleanOldDownloads(30); });
+    take(config.caches, "caches", [] { return cleanUserCaches(7); });
+    take(config.logs, "logs", [] { return cleanLogs(7); });
+    take(config.trash, "trash", [] { return cleanTrash(7); });
+    take(config.temp, "temp", [] { return cleanTemp(); });
+    take(config.xcode, "xcode", [] { return cleanXcode(); });
+    take(config.updates, "updates", [] { return cleanUpdateJunk(); });
+    take(config.downloads, "downloads", [] { return cleanOldDownloads(30); });
   } catch (...) {
     // Out of memory while building a line: report what was gathered so far.
   }
   return report;
+}
+
+// Runs the categories under a context that acts as `dryRun` says, filling `details`.
+CleanReport runDetailed(const Config& config, bool dryRun, Details& details) {
+  Collector collector(details);
+  detail::Context context(dryRun, detail::KeepList(config.keep, platform::home()), &collector);
+  const detail::ContextScope scope(&context);
+  CleanReport report = runCategories(config, &collector);
+  details.freed = report.freed;
+  return report;
+}
+
+}  // namespace
+
+CleanReport run(const Config& config, Details* details) {
+  if (details) return runDetailed(config, false, *details);
+  if (config.keep.empty()) return runCategories(config, nullptr);
+  // A keep list needs paths, which only a context follows.
+  detail::Context context(false, detail::KeepList(config.keep, platform::home()), nullptr);
+  const detail::ContextScope scope(&context);
+  return runCategories(config, nullptr);
+}
+
+Details preview(const Config& config) {
+  Details details;
+  runDetailed(config, true, details);
+  return details;
 }
 
 }  // namespace Cleaner

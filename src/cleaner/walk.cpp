@@ -22,19 +22,28 @@ struct Folder {
   int outside = -1;  // without a parent: the caller's folder that holds this one
   platform::Fd fd;   // from when it is opened until everything below it has finished
   std::string name;
+  std::string path;  // its own path, when the run follows paths
   std::atomic<long> pending{1};  // its own listing, and each subfolder queued from it
   std::atomic<bool> resisted{false};
   bool removing = false;
-  bool top = false;  // removing: the entry the remover was handed
+  bool top = false;  // removing: the entry the remover was handed, an item of the run
   bool countSelf = true;
   bool countBelow = true;
-  bool gone = false;      // removing, when it was settled without being entered
-  std::size_t depth = 1;  // walked: the swept folder is 1
-  Look seen;              // removing: the entry as its parent's listing saw it
+  bool keepBelow = false;  // removing: a kept path may lie below it
+  bool gone = false;       // removing, when it was settled without being entered
+  std::size_t depth = 1;   // walked: the swept folder is 1
+  Look seen;               // removing: the entry as its parent's listing saw it
   std::optional<platform::FolderId> expect;
+  Folder* item = nullptr;                 // removing: the item it belongs to
+  std::atomic<std::int64_t> itemBytes{0};  // an item: what went of it
 
   int parentFd() const { return parent ? parent->fd.get() : outside; }
+  const std::string& parentPath() const;
 };
+
+const std::string kNoPath;
+
+const std::string& Folder::parentPath() const { return parent ? parent->path : kNoPath; }
 
 DescriptorBudget budgetOfAWalk() {
   raiseDescriptorLimitOnce();
@@ -64,6 +73,7 @@ class Walk {
 
   std::int64_t bytes() const { return bytes_.load(); }
   bool topGone() const { return topGone_; }
+  const Remover& remover() const { return remover_; }
 
  private:
   void work(Folder* folder, unsigned worker) {
@@ -87,6 +97,19 @@ class Walk {
     return child && rules_->walks(child) && (!folder.expect || child.id == *folder.expect);
   }
 
+  // What went of a folder being taken apart counts for the walk and for its item.
+  void add(Folder& folder, std::int64_t bytes) {
+    bytes_.fetch_add(bytes);
+    if (folder.item) folder.item->itemBytes.fetch_add(bytes);
+  }
+
+  std::unique_ptr<Folder> child(const Folder& parent, const char* name) const {
+    auto folder = std::make_unique<Folder>();
+    folder->name = name;
+    if (remover_.tracksPaths()) folder->path = parent.path + "/" + name;
+    return folder;
+  }
+
   void walk(Folder& folder, unsigned worker) {
     if (!folder.fd) {
       if (overBudget()) return walkHere(folder);
@@ -101,30 +124,32 @@ class Walk {
     std::int64_t bytes = 0;
     for (platform::Name entry; entries.next(entry);) {
       Verdict verdict = rules_->judge(dir, entry.name, entry.type, folder.depth);
+      const Place at{dir, folder.path, entry.name};
       switch (verdict.what) {
         case Verdict::What::Skip: break;
         case Verdict::What::Count: bytes += verdict.st.st_size; break;
         case Verdict::What::Enter: {
-          auto child = std::make_unique<Folder>();
-          child->name = entry.name;
-          child->depth = folder.depth + 1;
-          child->expect = verdict.expect;
-          queue(folder, std::move(child), worker);
+          auto sub = child(folder, entry.name);
+          sub->depth = folder.depth + 1;
+          sub->expect = verdict.expect;
+          queue(folder, std::move(sub), worker);
           break;
         }
         case Verdict::What::Remove:
           if (verdict.haveStat && S_ISDIR(verdict.st.st_mode)) {
-            auto child = std::make_unique<Folder>();
-            child->name = entry.name;
-            child->removing = true;
-            child->top = true;
-            child->seen = look(dir, entry.name, entry.type, &verdict.st, false);
-            child->expect = platform::idOf(verdict.st);
-            queue(folder, std::move(child), worker);
+            if (remover_.taken(at)) break;
+            auto item = child(folder, entry.name);
+            item->removing = true;
+            item->top = true;
+            item->keepBelow = remover_.anyKept();
+            item->seen = look(dir, entry.name, entry.type, &verdict.st, false);
+            item->expect = platform::idOf(verdict.st);
+            item->item = item.get();
+            queue(folder, std::move(item), worker);
           } else {
             bytes += remover_
-                         .removeHere(dir, entry.name, entry.type,
-                                     verdict.haveStat ? &verdict.st : nullptr, CountSelf::Yes)
+                         .remove(at, entry.type, verdict.haveStat ? &verdict.st : nullptr, CountSelf::Yes,
+                                 Remover::Where::ThisThread)
                          .bytes;
           }
           break;
@@ -140,30 +165,41 @@ class Walk {
     if (!accepts(start, folder)) return;
     platform::DirStack stack(budget_.stackLimit);
     stack.push(std::move(start.fd), start.id, std::string());
+    // The path of the folder on top, when paths are followed, and its length before each.
+    std::string path = folder.path;
+    std::vector<std::size_t> lengths;
     std::int64_t bytes = 0;
     while (!stack.empty()) {
       std::optional<platform::DirEntry> entry = stack.next();
       if (!entry) {
         platform::DirStack::Left left;
         if (!stack.pop(left)) break;
+        if (!lengths.empty()) {
+          path.resize(lengths.back());
+          lengths.pop_back();
+        }
         continue;
       }
       const int dir = stack.fd();
       const char* name = entry->name.c_str();
+      const Place at{dir, path, name};
       const Verdict verdict = rules_->judge(dir, name, entry->type, folder.depth + stack.depth() - 1);
       switch (verdict.what) {
         case Verdict::What::Skip: break;
         case Verdict::What::Count: bytes += verdict.st.st_size; break;
         case Verdict::What::Enter: {
           SweptFolder child = openBelow(dir, name, remover_.scope());
-          if (child && rules_->walks(child) && (!verdict.expect || child.id == *verdict.expect))
+          if (child && rules_->walks(child) && (!verdict.expect || child.id == *verdict.expect)) {
+            lengths.push_back(path.size());
+            if (remover_.tracksPaths()) path = at.path();
             stack.push(std::move(child.fd), child.id, std::move(entry->name));
+          }
           break;
         }
         case Verdict::What::Remove:
           bytes += remover_
-                       .removeHere(dir, name, entry->type, verdict.haveStat ? &verdict.st : nullptr,
-                                   CountSelf::Yes)
+                       .remove(at, entry->type, verdict.haveStat ? &verdict.st : nullptr, CountSelf::Yes,
+                               Remover::Where::ThisThread)
                        .bytes;
           break;
       }
@@ -173,25 +209,25 @@ class Walk {
 
   void takeApart(Folder& folder, unsigned worker) {
     std::int64_t bytes = 0;
+    const Place self{folder.parentFd(), folder.parentPath(), folder.name.c_str()};
     if (!folder.fd) {
       if (overBudget()) {
-        const Removal removal =
-            remover_.removeSeen(folder.parentFd(), folder.name.c_str(), folder.seen, folder.countSelf,
-                                folder.countBelow, folder.top, folder.expect);
-        bytes_.fetch_add(removal.bytes);
+        const Removal removal = remover_.removeApart(self, folder.seen, folder.countSelf, folder.countBelow,
+                                                     folder.keepBelow, folder.top, folder.expect);
+        add(folder, removal.bytes);
         folder.gone = removal.gone;
         return;
       }
-      Entered entered = remover_.handle(folder.parentFd(), folder.name.c_str(), folder.seen,
-                                        folder.countSelf, folder.countBelow, folder.top,
-                                        folder.expect, bytes);
+      Entered entered = remover_.handle(self, folder.seen, folder.countSelf, folder.countBelow,
+                                        folder.keepBelow, folder.top, folder.expect, bytes);
       if (entered.step != Step::Entered) {
-        bytes_.fetch_add(bytes);
+        add(folder, bytes);
         folder.gone = entered.step == Step::Done;
         return;
       }
       folder.fd = std::move(entered.fd);
       folder.countBelow = entered.countBelow;
+      folder.keepBelow = entered.keepBelow;
       open_.fetch_add(1);
     }
     const int dir = folder.fd.get();
@@ -204,20 +240,21 @@ class Walk {
       if (seen.vanished) continue;
       if (seen.haveStat && hiddenFlag(seen.st)) counted = false;
       if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
-        auto child = std::make_unique<Folder>();
-        child->name = entry.name;
-        child->removing = true;
-        child->countSelf = counted;
-        child->countBelow = counted;
-        child->seen = seen;
-        queue(folder, std::move(child), worker);
+        auto sub = child(folder, entry.name);
+        sub->removing = true;
+        sub->countSelf = counted;
+        sub->countBelow = counted;
+        sub->keepBelow = folder.keepBelow;
+        sub->seen = seen;
+        sub->item = folder.item;
+        queue(folder, std::move(sub), worker);
         continue;
       }
-      const Entered step =
-          remover_.handle(dir, entry.name, seen, counted, counted, false, std::nullopt, bytes);
+      const Place at{dir, folder.path, entry.name};
+      const Entered step = remover_.handle(at, seen, counted, counted, folder.keepBelow, false, std::nullopt, bytes);
       if (step.step == Step::Resisted) folder.resisted = true;
     }
-    bytes_.fetch_add(bytes);
+    add(folder, bytes);
   }
 
   void queue(Folder& parent, std::unique_ptr<Folder> child, unsigned worker) {
@@ -247,9 +284,13 @@ class Walk {
       folder->fd.reset();
       open_.fetch_sub(1);
       if (folder->removing)
-        gone = !folder->resisted && Remover::removeEmptyFolder(folder->parentFd(), folder->name.c_str());
+        gone = !folder->resisted &&
+               remover_.removeEmptyFolder({folder->parentFd(), folder->parentPath(), folder->name.c_str()});
     }
     if (folder->removing && !gone && !folder->top && parent) parent->resisted = true;
+    // An item the walk itself handed over reports here; one from outside, to its caller.
+    if (folder->top && parent)
+      remover_.itemDone(folder->path, {folder->itemBytes.load(), gone}, folder->seen);
     if (!parent) topGone_ = gone;
     delete folder;
     return parent;
@@ -271,18 +312,20 @@ std::int64_t walkSwept(SweptFolder top, const Rules& rules) {
   Walk walk(top.scope, &rules);
   auto folder = std::make_unique<Folder>();
   folder->fd = std::move(top.fd);
+  if (walk.remover().tracksPaths()) folder->path = top.path;
   walk.run(std::move(folder));
   return walk.bytes();
 }
 
-Removal removeFolder(const Scope& scope, int parent, const char* name, const Look& seen,
-                     CountSelf countSelf) {
+Removal removeFolder(const Scope& scope, const Place& at, const Look& seen, CountSelf countSelf) {
   Walk walk(scope, nullptr);
   auto folder = std::make_unique<Folder>();
-  folder->outside = parent;
-  folder->name = name;
+  folder->outside = at.dir;
+  folder->name = at.name;
+  if (walk.remover().tracksPaths()) folder->path = at.path();
   folder->removing = true;
   folder->top = true;
+  folder->keepBelow = walk.remover().anyKept();
   // A folder always counts what lies below it; only its own name decides nothing.
   folder->countSelf = countSelf == CountSelf::Yes;
   folder->seen = seen;

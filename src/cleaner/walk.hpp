@@ -43,7 +43,7 @@ class Rules {
 // Walks `top` by `rules`: what they counted plus what the remover took.
 std::int64_t walkSwept(SweptFolder top, const Rules& rules);
 
-// Takes apart the folder `name` of `parent`, seen as `seen` (its lstat), on every worker.
-Removal removeFolder(const Scope& scope, int parent, const char* name, const Look& seen, CountSelf countSelf);
+// Takes apart the folder at `at`, seen as `seen` (its lstat), on every worker.
+Removal removeFolder(const Scope& scope, const Place& at, const Look& seen, CountSelf countSelf);
 
 }  // namespace Cleaner::detail

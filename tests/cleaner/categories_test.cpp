@@ -259,14 +259,14 @@ TEST_F(Run, AllCategoriesGiveSevenLinesInOrderAndTheirSum) {
 
 TEST_F(Run, DisabledCategoriesAreNotTouched) {
   const std::vector<std::int64_t> sizes = seed();
-  Cleaner::Config onlyDownloads{false, false, false, false, false, false, true};
+  Cleaner::Config onlyDownloads{false, false, false, false, false, false, true, {}};
   const CleanReport report = Cleaner::run(onlyDownloads);
   ASSERT_EQ(report.lines.size(), 1u);
   EXPECT_EQ(report.lines[0], "旧安装包 / 下载残留：" + Cleaner::fmt(sizes[6]));
   EXPECT_EQ(report.freed, sizes[6]);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(exists(seeded_[i])) << seeded_[i];
 
-  const CleanReport none = Cleaner::run(Cleaner::Config{false, false, false, false, false, false, false});
+  const CleanReport none = Cleaner::run(Cleaner::Config{false, false, false, false, false, false, false, {}});
   EXPECT_EQ(none.freed, 0);
   EXPECT_TRUE(none.lines.empty());
   for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(exists(seeded_[i])) << seeded_[i];

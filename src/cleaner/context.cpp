@@ -1,0 +1,62 @@
+#include "cleaner/context.hpp"
+
+#include "platform/path.hpp"
+
+namespace Cleaner::detail {
+namespace {
+
+thread_local Context* current = nullptr;
+
+// Calls `each` with every ancestor of the absolute `path` and then `path` itself, shortest
+// first, until it returns true.
+template <class Each>
+bool anyPrefix(const std::string& path, Each each) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    if (each(path.substr(0, slash))) return true;
+  return each(path);
+}
+
+// Something in `set` is `path` or lies below it.
+bool holdsAny(const std::set<std::string>& set, const std::string& path) {
+  auto it = set.lower_bound(path);
+  return it != set.end() && platform::atOrBelow(*it, path);
+}
+
+}  // namespace
+
+void Context::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) {
+  if (dryRun_) {
+    std::lock_guard<std::mutex> guard(lock_);
+    (partial ? partial_ : gone_).insert(path);
+  }
+  if (listener_) listener_->item(path, bytes, partial, modified);
+}
+
+void Context::resisted(const std::string& path, Why why, int error) {
+  if (dryRun_) {
+    std::lock_guard<std::mutex> guard(lock_);
+    resisting_.insert(path);
+  }
+  if (listener_ && why != Why::Kept) listener_->resisted(path, why, error);
+}
+
+bool Context::taken(const std::string& path) const {
+  if (!dryRun_) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  bool insidePartial = false;
+  if (anyPrefix(path, [&](const std::string& prefix) {
+        if (partial_.count(prefix)) insidePartial = true;
+        return gone_.count(prefix) != 0;
+      }))
+    return true;
+  if (!insidePartial) return false;
+  if (holdsAny(resisting_, path)) return false;
+  return !anyPrefix(path, [&](const std::string& prefix) { return resisting_.count(prefix) != 0; });
+}
+
+Context* currentContext() { return current; }
+
+ContextScope::ContextScope(Context* context) : previous_(current) { current = context; }
+ContextScope::~ContextScope() { current = previous_; }
+
+}  // namespace Cleaner::detail

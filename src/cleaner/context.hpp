@@ -1,0 +1,71 @@
+#pragma once
+// How the sweeps of one clean or preview act, shared by every worker of their walks:
+// whether they remove or only list what would go, which paths the keep list spares, and
+// who hears of every item handed to the remover and of every entry that stayed. A clean
+// without a context removes and tells nobody, as it always did.
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "cleaner/cleaner.hpp"
+#include "cleaner/keep.hpp"
+
+namespace Cleaner::detail {
+
+class Listener {
+ public:
+  virtual ~Listener() = default;
+  // An entry that a sweep handed to the remover, once done: the bytes that went (or would
+  // go), whether part of it stayed, and its own modification time in seconds.
+  virtual void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) = 0;
+  // An entry of an item that stayed, and why (never for a kept one: the user asked for it).
+  virtual void resisted(const std::string& path, Why why, int error) = 0;
+};
+
+class Context {
+ public:
+  Context(bool dryRun, KeepList keep, Listener* listener)
+      : dryRun_(dryRun), keep_(std::move(keep)), listener_(listener) {}
+
+  bool dryRun() const { return dryRun_; }
+  const KeepList& keep() const { return keep_; }
+  // Whether paths must be followed at all: to report, or to compare with the keep list.
+  bool wantsPaths() const { return listener_ || !keep_.empty(); }
+
+  // From any worker.
+  void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified);
+  void resisted(const std::string& path, Why why, int error);
+
+  // In a dry run, whether an earlier item of the run already took `path`, so that where
+  // two categories' folders overlap the preview lists it once, as the clean would find it
+  // gone: it lies below an item that went whole, or below one that went in part without
+  // holding or lying below what stayed of it.
+  bool taken(const std::string& path) const;
+
+ private:
+  const bool dryRun_;
+  const KeepList keep_;
+  Listener* const listener_;
+  mutable std::mutex lock_;
+  std::set<std::string> gone_;       // dry run: items that would go whole
+  std::set<std::string> partial_;    // dry run: items that would go in part
+  std::set<std::string> resisting_;  // dry run: what would stay of them
+};
+
+// The context of the sweeps started on this thread, or null.
+Context* currentContext();
+
+// Makes `context` current on this thread while it lives.
+class ContextScope {
+ public:
+  explicit ContextScope(Context* context);
+  ~ContextScope();
+  ContextScope(const ContextScope&) = delete;
+  ContextScope& operator=(const ContextScope&) = delete;
+
+ private:
+  Context* previous_;
+};
+
+}  // namespace Cleaner::detail
