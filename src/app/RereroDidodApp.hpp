@@ -1,7 +1,8 @@
 #pragma once
 // The program entry. Constructing it runs the command-line dispatch before anything of Qt
 // exists, so a --check from the agent never loads the window or needs a display; a switch
-// ends the process there. Without one, exec() opens the window.
+// ends the process there. Without one, exec() loads the window's shared module, and with
+// it Qt, and opens the window.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ class RereroDidodApp {
   RereroDidodApp& operator=(const RereroDidodApp&) = delete;
 
   // Runs the window until the user quits; hands over to a window already open instead.
+  // 1 when the window's module cannot be loaded.
   int exec();
 
  private:

@@ -127,4 +127,17 @@ void FakeSystemctlTest::SetUp() {
   writeFakeCommand(fakeBin + "/systemctl", "systemctl", record, statusFile);
 }
 
+std::map<std::string, std::string> FakeSystemctlTest::worldEnvironment(const std::string& path) const {
+  return {{"HOME", world.home()},
+          {"TMPDIR", world.tmp()},
+          {"TAVRIN_ROOT", world.root()},
+          {"XDG_CONFIG_HOME", world.configHome()},
+          {"XDG_STATE_HOME", world.stateHome()},
+          {"XDG_CACHE_HOME", world.home() + "/.cache"},
+          {"XDG_DATA_HOME", world.home() + "/.local/share"},
+          {"XDG_RUNTIME_DIR", world.base() + "/run"},
+          {"PATH", path},
+          {"LANG", "C.UTF-8"}};
+}
+
 }  // namespace agent_test

@@ -78,6 +78,9 @@ class FakeSystemctlTest : public FakeCommandTest {
   std::string fakeBin = world.base() + "/fake-bin";
 
   void SetUp() override;
+  // The whole environment of a program run in the world: its variables only, so nothing of
+  // the real home leaks in, and `path` as PATH.
+  std::map<std::string, std::string> worldEnvironment(const std::string& path) const;
 };
 
 // The current process's environment as a map.

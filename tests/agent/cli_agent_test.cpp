@@ -26,18 +26,7 @@ class AgentCommandLine : public agent_test::FakeSystemctlTest {
   agent_test::Captured tavrin(const std::vector<std::string>& switches, const std::string& path) {
     std::vector<std::string> argv{TAVRIN_EXECUTABLE};
     argv.insert(argv.end(), switches.begin(), switches.end());
-    return agent_test::run(argv,
-                           {{"HOME", world.home()},
-                            {"TMPDIR", world.tmp()},
-                            {"TAVRIN_ROOT", world.root()},
-                            {"XDG_CONFIG_HOME", world.configHome()},
-                            {"XDG_STATE_HOME", world.stateHome()},
-                            {"XDG_CACHE_HOME", world.home() + "/.cache"},
-                            {"XDG_DATA_HOME", world.home() + "/.local/share"},
-                            {"XDG_RUNTIME_DIR", world.base() + "/run"},
-                            {"PATH", path},
-                            {"LANG", "C.UTF-8"}},
-                           world.base());
+    return agent_test::run(argv, worldEnvironment(path), world.base());
   }
   void allOff() {
     Cz::setScheduleOn(false);

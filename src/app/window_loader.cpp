@@ -1,0 +1,55 @@
+#include "app/window_loader.hpp"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/window_module.hpp"
+
+namespace app {
+namespace {
+
+// The running program's file with links resolved; empty when /proc cannot tell.
+std::string ownExecutable() {
+  std::error_code failed;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::string() : self.string();
+}
+
+}  // namespace
+
+std::vector<std::string> windowModulePlaces(const std::string& executable) {
+  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+  return {(folder / TAVRIN_WINDOW_MODULE).string(),
+          (folder / TAVRIN_MODULE_DIR_FROM_BIN / TAVRIN_WINDOW_MODULE).lexically_normal().string()};
+}
+
+int openWindow(int& argc, char** argv) {
+  const std::string executable = ownExecutable();
+  // Only absolute places: a relative one would load whatever the current folder holds.
+  if (executable.empty()) {
+    std::cerr << "tavrin：无法确定本程序所在的文件夹，找不到窗口模块 " << TAVRIN_WINDOW_MODULE << '\n';
+    return 1;
+  }
+  const std::vector<std::string> places = windowModulePlaces(executable);
+  for (const std::string& place : places) {
+    if (::access(place.c_str(), F_OK) != 0) continue;
+    // Never closed: Qt's state lives until the process ends.
+    void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = module ? ::dlsym(module, kWindowMainSymbol) : nullptr;
+    if (!entry) {
+      const char* why = ::dlerror();
+      std::cerr << "tavrin：无法载入窗口模块 " << place << "：" << (why ? why : "") << '\n';
+      return 1;
+    }
+    return reinterpret_cast<WindowMain>(entry)(argc, argv);
+  }
+  std::cerr << "tavrin：找不到窗口模块，找过：";
+  for (const std::string& place : places) std::cerr << "\n  " << place;
+  std::cerr << '\n';
+  return 1;
+}
+
+}  // namespace app
