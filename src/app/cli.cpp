@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/agent.hpp"
+#include "app/details_output.hpp"
 #include "cleaner/cleaner.hpp"
 #include "core/date_codec.hpp"
 #include "core/identifiers.hpp"
@@ -25,7 +26,9 @@ constexpr const char* kUsage =
     "  --install-agent     安装并加载后台代理\n"
     "  --uninstall-agent   卸载并删除后台代理\n"
     "  --help              打印本说明\n"
-    "  --version           打印版本\n";
+    "  --version           打印版本\n"
+    "  --preview           列出立即清理会删除的内容，什么都不删\n"
+    "  --json              与 --preview 或 --clean 一起：以 JSON 打印每一项\n";
 
 // "23.4": fixed point, one decimal, always a point. to_chars ignores the process locale,
 // which a window toolkit may have set from the environment (a comma in de_DE).
@@ -41,10 +44,19 @@ std::string isoUtc(const std::optional<Cz::Date>& date) {
   return date ? Cz::dates::toIso8601(*date, false) : std::string();
 }
 
-void printClean(std::ostream& out) {
-  const CleanReport report = Cz::doClean("手动（命令行）");
+void printClean(bool json, std::ostream& out) {
+  Cleaner::Details details;
+  const CleanReport report = Cz::doClean("手动（命令行）", &details);
+  if (json) return printJson(details, true, out);
   out << "释放 " << Cleaner::fmt(report.freed) << '\n';
   for (const std::string& line : report.lines) out << "  " << line << '\n';
+  printResisted(details, out);
+}
+
+void printPreviewOf(bool json, std::ostream& out) {
+  const Cleaner::Details details = Cleaner::preview(Cz::cleanConfig());
+  if (json) printJson(details, false, out);
+  else printPreview(details, out);
 }
 
 }  // namespace
@@ -79,7 +91,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     if (has("--check")) {
       Cz::runCheck();
     } else if (has("--clean")) {
-      printClean(out);
+      printClean(has("--json"), out);
     } else if (has("--status")) {
       const std::string text = statusJson();
       out << text << '\n';
@@ -91,6 +103,8 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
       out << kUsage;
     } else if (has("--version")) {
       out << Cz::currentVersion() << '\n';
+    } else if (has("--preview")) {
+      printPreviewOf(has("--json"), out);
     } else {
       return std::nullopt;
     }

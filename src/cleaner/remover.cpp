@@ -214,11 +214,12 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool countSelf, 
         resisted(at, Why::Kept);
         return out;
       }
-      if (dryRun()) {
-        resisted(at, whyOf(err), err);
+      if (!dryRun() && (::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT)) {
+        out.step = Step::Done;
         return out;
       }
-      if (removeEmptyFolder(at)) out.step = Step::Done;
+      // What stops it is what kept it from being read, not that it is not empty.
+      resisted(at, whyOf(err), err);
       return out;
     }
     // Not a folder after all (replaced meanwhile, or its type was not given): judge it by

@@ -59,10 +59,10 @@ void log(const std::string& message) {
   ::close(fd);
 }
 
-CleanReport doClean(const std::string& reason) {
+CleanReport doClean(const std::string& reason, Cleaner::Details* details) {
   const Cleaner::Config config = cleanConfig();
   // The engine can run for minutes; it runs outside the lock so settings stay writable.
-  CleanReport report = Cleaner::run(config);
+  CleanReport report = Cleaner::run(config, details);
   const std::string freed = Cleaner::fmt(report.freed);
 
   // One transaction for all four records, so cleans ending together in several processes

@@ -10,7 +10,8 @@ namespace Cz {
 void log(const std::string& message);
 
 // Runs one clean of the stored selection, records it (total, time, last report, history)
-// under the store's lock, logs one line and returns the engine's report unchanged.
-CleanReport doClean(const std::string& reason);
+// under the store's lock, logs one line and returns the engine's report unchanged; with
+// `details`, also what it removed and what resisted, entry by entry.
+CleanReport doClean(const std::string& reason, Cleaner::Details* details = nullptr);
 
 }  // namespace Cz

@@ -111,6 +111,9 @@ std::string updateServer() {
 }
 void setUpdateServer(const std::string& value) { store(kUpdateServer, value); }
 
+std::vector<std::string> keep() { return doc::getStrings(stored(), kKeep).value_or(std::vector<std::string>{}); }
+void setKeep(const std::vector<std::string>& value) { store(kKeep, value); }
+
 bool anyAutoOn() { return scheduleOn() || thresholdOn(); }
 
 bool agentInstalled() {
@@ -132,6 +135,7 @@ Cleaner::Config cleanConfig() {
   config.xcode = on("xcode");
   config.updates = on("updates");
   config.downloads = on("downloads");
+  config.keep = keep();
   return config;
 }
 

@@ -28,6 +28,7 @@ inline constexpr std::string_view kTotalFreed = "totalFreed";
 inline constexpr std::string_view kHistory = "history";
 inline constexpr std::string_view kLastReport = "lastReport";
 inline constexpr std::string_view kUpdateServer = "updateServer";
+inline constexpr std::string_view kKeep = "keep";
 
 // One cleaning category as the window lists it.
 struct CatKey {
@@ -62,11 +63,14 @@ void setHistory(std::vector<std::string> value);  // keeps the newest 30
 std::string lastReport();
 void setLastReport(const std::string& value);
 void setUpdateServer(const std::string& value);  // read through updateServer()
+// Paths no clean removes (absolute, or "~/…"); [] when unset or not a string array.
+std::vector<std::string> keep();
+void setKeep(const std::vector<std::string>& value);
 
 bool anyAutoOn();
 bool agentInstalled();  // a file exists at agentPlist()
 
-// The category selection of the store, a missing key counting as true.
+// The category selection of the store, a missing key counting as true, and the keep list.
 Cleaner::Config cleanConfig();
 
 }  // namespace Cz

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -412,6 +413,104 @@ TEST(CommandLineProcess, ASettingsFileNestedTooDeepIsKeptAsideAndTheCleanStillRe
       keptAside.push_back(entry.path());
   ASSERT_EQ(keptAside.size(), 1u);
   EXPECT_EQ(readText(keptAside[0]), hostile);
+}
+
+// The items of a --preview --json or --clean --json object: category key, path, bytes,
+// partial, and whether the path is in its escaped form.
+std::vector<std::tuple<std::string, std::string, std::int64_t, bool, bool>> itemsOf(const json& report) {
+  std::vector<std::tuple<std::string, std::string, std::int64_t, bool, bool>> items;
+  for (const json& category : report.at("categories"))
+    for (const json& item : category.at("items"))
+      items.emplace_back(category.at("key").get<std::string>(), item.at("path").get<std::string>(),
+                         item.at("bytes").get<std::int64_t>(), item.value("partial", false),
+                         item.value("escaped", false));
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+// A preview prints what the clean after it removes, writes nothing, and both JSON forms
+// stay valid whatever the bytes of a name.
+TEST(CommandLineProcess, PreviewListsWhatTheCleanThenRemovesAndWritesNothing) {
+  ScratchWorld world;
+  const SeededHome seeded(world);
+  const std::string trash = world.home() + "/.Trash";
+  testing_support::writeFile(trash + "/bad\xff\xfe name", 4321);
+  testing_support::writeFile(trash + "/two\nlines\tand\\", 1234);
+  for (const char* name : {"/bad\xff\xfe name", "/two\nlines\tand\\"})
+    testing_support::setAge(trash + name, std::chrono::system_clock::now(), 9 * kDay);
+  Cz::cats();  // what a first read stores, so the preview finds the store as it leaves it
+  const std::string storeBefore = readText(Cz::settingsFile());
+
+  const Outcome text = run(world, {"--preview"});
+  ASSERT_EQ(text.status, 0);
+  EXPECT_EQ(text.err, "");
+  const std::int64_t total = seeded.bytesThatGo() + 4321 + 1234;
+  const std::vector<std::string> lines = linesOf(text.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "可释放 " + Cleaner::fmt(total));
+  const auto has = [&lines](const std::string& line) { return std::count(lines.begin(), lines.end(), line); };
+  EXPECT_EQ(has("  废纸篓：" + Cleaner::fmt(seeded.bytesThatGo("废纸篓") + 4321 + 1234)), 1);
+  EXPECT_EQ(has("    " + Cleaner::fmt(4321) + "  " + trash + "/bad\\xFF\\xFE name"), 1) << text.out;
+  EXPECT_EQ(has("    " + Cleaner::fmt(1234) + "  " + trash + "/two\\nlines\\tand\\\\"), 1) << text.out;
+  for (const Seed& s : seeded.seeds()) EXPECT_TRUE(exists(s.path)) << s.path;
+  EXPECT_FALSE(exists(Cz::logFile()));
+  EXPECT_EQ(readText(Cz::settingsFile()), storeBefore);
+
+  const Outcome previewJson = run(world, {"--preview", "--json"});
+  EXPECT_EQ(previewJson.status, 0);
+  const json preview = json::parse(previewJson.out);  // strict: throws on invalid UTF-8
+  EXPECT_EQ(preview.at("freed"), total);
+  EXPECT_FALSE(preview.contains("resisted"));
+  const Outcome cleanJson = run(world, {"--clean", "--json"});
+  EXPECT_EQ(cleanJson.status, 0);
+  EXPECT_EQ(cleanJson.err, "");
+  const json clean = json::parse(cleanJson.out);
+  EXPECT_EQ(clean.at("freed"), total);
+  const auto previewed = itemsOf(preview);
+  EXPECT_EQ(itemsOf(clean), previewed);
+  EXPECT_EQ(std::count_if(previewed.begin(), previewed.end(), [](const auto& item) { return std::get<4>(item); }),
+            1);
+  EXPECT_EQ(clean.at("resisted"), json::array());
+  EXPECT_EQ(clean.at("resistedCount"), 0);
+  for (const Seed& s : seeded.seeds()) EXPECT_EQ(exists(s.path), !s.goes) << s.path;
+  EXPECT_EQ(Cz::history().size(), 1u);
+}
+
+// After its lines, a clean says what it could not remove and why; the log keeps its form.
+TEST(CommandLineProcess, CleanTellsWhatResistedAndWhy) {
+  ScratchWorld world;
+  const std::string old = world.home() + "/.Trash/old";
+  testing_support::writeFile(old + "/gone", 100);
+  ASSERT_EQ(::mkfifo((old + "/pipe").c_str(), 0600), 0);
+  testing_support::setAge(old, std::chrono::system_clock::now(), 9 * kDay);
+  const Outcome o = run(world, {"--clean"});
+  ASSERT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(o.out.ends_with("  旧安装包 / 下载残留：0 字节\n  未能删除：1 项\n    " + old +
+                              "/pipe（套接字、管道或设备，保留）\n"))
+      << o.out;
+  EXPECT_TRUE(std::regex_match(linesOf(readText(Cz::logFile())).at(0), kCleanLogLine));
+}
+
+// As an unprivileged user, a folder that cannot be read stays, for want of permission.
+TEST(CommandLineProcess, AnUnreadableFolderResistsForWantOfPermission) {
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
+  ScratchWorld world(Reach::Unprivileged);
+  const std::string old = world.home() + "/.Trash/old";
+  testing_support::writeFile(old + "/locked/secret", 100);
+  testing_support::writeFile(old + "/free", 200);
+  giveToNobody(world);
+  ASSERT_EQ(::chmod((old + "/locked").c_str(), 0), 0);
+  testing_support::setAge(old, std::chrono::system_clock::now(), 9 * kDay);
+  const Outcome o = run(world, {"--clean", "--json"}, true);
+  ASSERT_EQ(o.status, 0);
+  const json report = json::parse(o.out);
+  EXPECT_EQ(report.at("freed"), 200);
+  ASSERT_EQ(report.at("resistedCount"), 1);
+  EXPECT_EQ(report.at("resisted")[0].at("path"), old + "/locked");
+  EXPECT_EQ(report.at("resisted")[0].at("reason"), "permission");
+  EXPECT_EQ(report.at("resisted")[0].at("errno"), EACCES);
+  EXPECT_TRUE(exists(old + "/locked/secret"));
 }
 
 }  // namespace

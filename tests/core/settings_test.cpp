@@ -152,6 +152,18 @@ TEST(Settings, AStoredSelectionIsReadAsItIsAndMissingKeysCleanAsOn) {
   EXPECT_TRUE(c.logs && c.trash && c.temp && c.xcode && c.updates && c.downloads);
 }
 
+TEST(Settings, TheKeepListIsAStringArrayThatTheCleanTakes) {
+  ScratchWorld world;
+  EXPECT_TRUE(Cz::cleanConfig().keep.empty());
+  Cz::setKeep({"~/Photos", "/data/keep"});
+  EXPECT_EQ(storedFile()["keep"], json({"~/Photos", "/data/keep"}));
+  EXPECT_EQ(Cz::cleanConfig().keep, (std::vector<std::string>{"~/Photos", "/data/keep"}));
+  for (const char* stored : {R"("~/Photos")", R"(["~/a", 1])", "{}"}) {
+    storeFile(json{{"keep", json::parse(stored)}});
+    EXPECT_TRUE(Cz::keep().empty()) << stored;
+  }
+}
+
 TEST(Settings, HistoryKeepsTheNewestThirty) {
   for (int count : {0, 1, 30, 31, 35}) {
     ScratchWorld world;

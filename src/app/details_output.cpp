@@ -1,0 +1,102 @@
+#include "app/details_output.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "core/path_text.hpp"
+
+namespace app {
+namespace {
+
+constexpr std::size_t kResistedShown = 10;
+
+// A stable name of each reason, for programs.
+const char* whyKey(Cleaner::Why why) {
+  switch (why) {
+    case Cleaner::Why::Kept: return "kept";
+    case Cleaner::Why::Special: return "special";
+    case Cleaner::Why::OtherFileSystem: return "other-file-system";
+    case Cleaner::Why::MountPoint: return "mount-point";
+    case Cleaner::Why::OtherUser: return "other-user";
+    case Cleaner::Why::Permission: return "permission";
+    case Cleaner::Why::Busy: return "busy";
+    case Cleaner::Why::Failed: return "failed";
+  }
+  return "failed";
+}
+
+// A path as JSON: as it is when it is UTF-8, else in the escaped form of the text output,
+// marked, so that the output stays valid JSON whatever the bytes.
+void putPath(nlohmann::json& object, const std::string& path) {
+  if (Cz::validUtf8(path)) {
+    object["path"] = path;
+  } else {
+    object["path"] = Cz::escapedPath(path);
+    object["escaped"] = true;
+  }
+}
+
+}  // namespace
+
+std::string whyText(Cleaner::Why why, int error) {
+  switch (why) {
+    case Cleaner::Why::Kept: return "在保留列表中";
+    case Cleaner::Why::Special: return "套接字、管道或设备，保留";
+    case Cleaner::Why::OtherFileSystem: return "在另一个文件系统上";
+    case Cleaner::Why::MountPoint: return "挂载点";
+    case Cleaner::Why::OtherUser: return "其他用户的文件";
+    case Cleaner::Why::Permission: return "没有权限";
+    case Cleaner::Why::Busy: return "正在使用";
+    case Cleaner::Why::Failed: break;
+  }
+  return "删除失败（错误 " + std::to_string(error) + "）";
+}
+
+void printPreview(const Cleaner::Details& details, std::ostream& out) {
+  out << "可释放 " << Cleaner::fmt(details.freed) << '\n';
+  for (const Cleaner::CategoryDetail& category : details.categories) {
+    out << "  " << category.name << "：" << Cleaner::fmt(category.bytes) << '\n';
+    for (const Cleaner::Item& item : category.items)
+      out << "    " << Cleaner::fmt(item.bytes) << "  " << Cz::escapedPath(item.path) << '\n';
+  }
+}
+
+void printResisted(const Cleaner::Details& details, std::ostream& out) {
+  if (details.resistedCount == 0) return;
+  out << "  未能删除：" << details.resistedCount << " 项\n";
+  for (std::size_t i = 0; i < details.resisted.size() && i < kResistedShown; ++i) {
+    const Cleaner::Resisted& entry = details.resisted[i];
+    out << "    " << Cz::escapedPath(entry.path) << "（" << whyText(entry.why, entry.error) << "）\n";
+  }
+}
+
+void printJson(const Cleaner::Details& details, bool withResisted, std::ostream& out) {
+  nlohmann::json categories = nlohmann::json::array();
+  for (const Cleaner::CategoryDetail& category : details.categories) {
+    nlohmann::json items = nlohmann::json::array();
+    for (const Cleaner::Item& item : category.items) {
+      nlohmann::json entry = {{"bytes", item.bytes}};
+      putPath(entry, item.path);
+      if (item.partial) entry["partial"] = true;
+      items.push_back(std::move(entry));
+    }
+    categories.push_back(
+        {{"key", category.key}, {"name", category.name}, {"bytes", category.bytes}, {"items", std::move(items)}});
+  }
+  nlohmann::json report = {{"freed", details.freed}, {"categories", std::move(categories)}};
+  if (withResisted) {
+    nlohmann::json resisted = nlohmann::json::array();
+    for (const Cleaner::Resisted& entry : details.resisted) {
+      nlohmann::json one = {{"reason", whyKey(entry.why)}};
+      putPath(one, entry.path);
+      if (entry.why == Cleaner::Why::Failed || entry.why == Cleaner::Why::Permission ||
+          entry.why == Cleaner::Why::Busy)
+        one["errno"] = entry.error;
+      resisted.push_back(std::move(one));
+    }
+    report["resisted"] = std::move(resisted);
+    report["resistedCount"] = details.resistedCount;
+  }
+  out << report.dump(2) << '\n';
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// How the command line prints what a clean removed or a preview would remove, entry by
+// entry: as text for people, or as one JSON object for programs.
+#include <ostream>
+#include <string>
+
+#include "cleaner/cleaner.hpp"
+
+namespace app {
+
+// The reason an entry stayed, for people.
+std::string whyText(Cleaner::Why why, int error);
+
+// --preview: "可释放 " and the total, each category's line, and under it one line per
+// item: its size, two blanks, its path.
+void printPreview(const Cleaner::Details& details, std::ostream& out);
+
+// After --clean's own lines: "  未能删除：N 项" and the first ten with their reasons.
+void printResisted(const Cleaner::Details& details, std::ostream& out);
+
+// --preview --json and --clean --json (`withResisted`): one JSON object.
+void printJson(const Cleaner::Details& details, bool withResisted, std::ostream& out);
+
+}  // namespace app

@@ -1,0 +1,85 @@
+#include "core/path_text.hpp"
+
+
+namespace Cz {
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `text`, or 0, with its code point.
+std::size_t sequenceAt(std::string_view text, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(0);
+  if (first < 0x80) {
+    code = first;
+    return 1;
+  }
+  std::size_t length;
+  char32_t least;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+    least = 0x80;
+    code = first & 0x1F;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    least = 0x800;
+    code = first & 0x0F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    least = 0x10000;
+    code = first & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool control(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+}  // namespace
+
+bool validUtf8(std::string_view text) {
+  char32_t code;
+  while (!text.empty()) {
+    const std::size_t length = sequenceAt(text, code);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string escapedPath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size());
+  while (!path.empty()) {
+    char32_t code = 0;
+    std::size_t length = sequenceAt(path, code);
+    if (length > 0 && code == '\n') {
+      out += "\\n";
+    } else if (length > 0 && code == '\t') {
+      out += "\\t";
+    } else if (length > 0 && code == '\\') {
+      out += "\\\\";
+    } else if (length > 0 && !control(code)) {
+      out.append(path.substr(0, length));
+    } else {
+      // An invalid byte alone, or each byte of a control character.
+      if (length == 0) length = 1;
+      for (std::size_t i = 0; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(path[i]);
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+      }
+    }
+    path.remove_prefix(length);
+  }
+  return out;
+}
+
+}  // namespace Cz

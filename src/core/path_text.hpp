@@ -1,0 +1,17 @@
+#pragma once
+// Paths written for people. A path is bytes: a name may hold a newline, a tab or bytes that
+// are no UTF-8 at all, and a listing must still show each one unambiguously on one line.
+#include <string>
+#include <string_view>
+
+namespace Cz {
+
+// Whether `text` is valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool validUtf8(std::string_view text);
+
+// `path` with a newline, a tab and a backslash written as "\n", "\t" and "\\", and every
+// byte that is not valid UTF-8 or belongs to a control character as "\xHH"; everything else
+// as it is.
+std::string escapedPath(std::string_view path);
+
+}  // namespace Cz

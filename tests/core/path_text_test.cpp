@@ -1,0 +1,31 @@
+// Paths printed for people: one line each, unambiguous whatever their bytes.
+#include <gtest/gtest.h>
+
+#include "core/path_text.hpp"
+
+namespace {
+
+TEST(PathText, EscapesWhatCouldBeMisreadAndNothingElse) {
+  const struct {
+    std::string path;
+    const char* shown;
+    bool utf8;
+  } cases[] = {
+      {"/home/u/下载/报告 (1).pdf", "/home/u/下载/报告 (1).pdf", true},
+      {"/a\nb\tc\\d", "/a\\nb\\tc\\\\d", true},
+      {"/bad\xff\xfe", "/bad\\xFF\\xFE", false},
+      {"/bell\x07" "del\x7f", "/bell\\x07del\\x7F", true},
+      {"/c1\xc2\x85", "/c1\\xC2\\x85", true},                 // U+0085, a control character
+      {"/overlong\xc0\xaf", "/overlong\\xC0\\xAF", false},
+      {"/surrogate\xed\xa0\x80", "/surrogate\\xED\\xA0\\x80", false},
+      {"/cut\xe4\xb8", "/cut\\xE4\\xB8", false},
+      {"/emoji\xf0\x9f\x98\x80", "/emoji\xf0\x9f\x98\x80", true},
+      {"/past\xf4\x90\x80\x80", "/past\\xF4\\x90\\x80\\x80", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Cz::escapedPath(c.path), c.shown) << c.shown;
+    EXPECT_EQ(Cz::validUtf8(c.path), c.utf8) << c.shown;
+  }
+}
+
+}  // namespace
