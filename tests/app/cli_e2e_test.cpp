@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -378,7 +379,7 @@ TEST(CommandLineProcess, HelpAndVersionPrintAndEndWithZero) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* name : {"--check", "--clean", "--status", "--install-agent", "--uninstall-agent",
-                           "--help", "--version"})
+                           "--help", "--version", "--preview", "--json"})
     EXPECT_NE(help.out.find(name), std::string::npos) << name;
   const Outcome version = run(world, {"--version"});
   EXPECT_EQ(version.status, 0);
@@ -511,6 +512,41 @@ TEST(CommandLineProcess, AnUnreadableFolderResistsForWantOfPermission) {
   EXPECT_EQ(report.at("resisted")[0].at("reason"), "permission");
   EXPECT_EQ(report.at("resisted")[0].at("errno"), EACCES);
   EXPECT_TRUE(exists(old + "/locked/secret"));
+}
+
+// A mount point inside an old folder stays, is reported as such, and the preview said so.
+TEST(CommandLineProcess, AMountPointIsReportedAndThePreviewForesawIt) {
+  ScratchWorld world;
+  if (std::system("unshare -m --propagation private true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no private mount namespace here (unshare -m refused)";
+  const std::string old = world.home() + "/.Trash/old";
+  testing_support::writeFile(old + "/gone", 300);
+  testing_support::makeDirs(old + "/mnt");
+  testing_support::setAge(old, std::chrono::system_clock::now(), 9 * kDay);
+  const std::string old9 = std::to_string(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() -
+      9 * 86400);
+  const std::string script = "mount -t tmpfs -o size=1m tavrin-test \"$1/mnt\" || exit 77; : > \"$1/mnt/inner\"; "
+                             "touch -d @" + old9 + " \"$1\"; \"$2\" --preview --json > \"$3/preview.json\"; "
+                             "\"$2\" --clean --json > \"$3/clean.json\"";
+  const std::string command = "unshare -m --propagation private sh -c '" + script + "' sh '" + old + "' '" +
+                              TAVRIN_EXECUTABLE + "' '" + world.base() + "'";
+  const int status = std::system(command.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount tmpfs here";
+  ASSERT_EQ(status, 0);
+  const json preview = json::parse(readText(world.base() + "/preview.json"));
+  const json clean = json::parse(readText(world.base() + "/clean.json"));
+  EXPECT_EQ(itemsOf(clean), itemsOf(preview));
+  const auto items = itemsOf(preview);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(std::get<1>(items[0]), old);
+  EXPECT_EQ(std::get<2>(items[0]), 300);
+  EXPECT_TRUE(std::get<3>(items[0]));  // partial
+  ASSERT_EQ(clean.at("resistedCount"), 1);
+  EXPECT_EQ(clean.at("resisted")[0].at("reason"), "mount-point");
+  EXPECT_EQ(clean.at("resisted")[0].at("path"), old + "/mnt");
+  EXPECT_TRUE(exists(old + "/mnt"));
+  EXPECT_FALSE(exists(old + "/gone"));
 }
 
 }  // namespace
