@@ -2,8 +2,10 @@
 // Small helpers shared by the scheduler backends. Every file operation swallows its
 // error: the agent's steps always go on, whatever the file system says.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Cz::detail {
 
@@ -22,5 +24,21 @@ bool writeReplacing(const std::string& path, std::string_view bytes);
 
 // Deletes the file at `path`; an error, including that it does not exist, is ignored.
 void removeFile(const std::string& path);
+
+// The whole file at `path`; std::nullopt when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+
+// The lines of `text`, without their line feeds.
+std::vector<std::string_view> lines(std::string_view text);
+
+// What a registration must hold to be current: entries it must have as whole lines,
+// exactly as written, and keys ("Nice=") that must begin a line whatever value follows.
+struct RequiredLines {
+  std::vector<std::string> exact;
+  std::vector<std::string> keys;
+};
+
+// Whether `text` holds everything `required` asks for.
+bool holds(std::string_view text, const RequiredLines& required);
 
 }  // namespace Cz::detail

@@ -18,6 +18,11 @@ bool xmlChar(char32_t c) {
 
 bool xmlRepresentable(std::string_view text) { return detail::eachCodePoint(text, xmlChar); }
 
+// The first of the program arguments, as the property list holds it.
+std::string programLine(const std::string& executable) {
+  return "\t\t<string>" + xmlEscape(executable) + "</string>";
+}
+
 class Launchd final : public SchedulerBackend {
  public:
   Launchd(std::string plist, std::string launchctl)
@@ -44,6 +49,19 @@ class Launchd final : public SchedulerBackend {
     detail::removeFile(plist_);
   }
 
+  bool current(const AgentJob& job) const override {
+    const std::optional<std::string> expected = launchdPlist(job);
+    // Nothing better could be written; rewriting would only reload the job again and again.
+    if (!expected) return true;
+    const std::optional<std::string> text = detail::readFile(plist_);
+    if (!text) return false;
+    // Its keys, and the program: values are one line each, the executable's among them.
+    detail::RequiredLines required{{programLine(job.executable)}, {}};
+    for (const std::string_view line : detail::lines(*expected))
+      if (line.find("<key>") != std::string_view::npos) required.exact.emplace_back(line);
+    return detail::holds(*text, required);
+  }
+
  private:
   std::string plist_;
   std::string launchctl_;
@@ -63,7 +81,7 @@ std::optional<std::string> launchdPlist(const AgentJob& job) {
       "<dict>\n";
   text += "\t<key>Label</key>\n\t<string>" + xmlEscape(agentLabel) + "</string>\n";
   text += "\t<key>ProgramArguments</key>\n\t<array>\n";
-  text += "\t\t<string>" + xmlEscape(job.executable) + "</string>\n";
+  text += programLine(job.executable) + "\n";
   text += "\t\t<string>--check</string>\n\t</array>\n";
   text += std::string("\t<key>RunAtLoad</key>\n\t") + (job.runAtLoad ? "<true/>" : "<false/>") + "\n";
   text += "\t<key>StandardErrorPath</key>\n\t<string>" + log + "</string>\n";

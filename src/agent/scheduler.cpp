@@ -76,6 +76,45 @@ bool writeReplacing(const std::string& path, std::string_view bytes) {
 
 void removeFile(const std::string& path) { ::unlink(path.c_str()); }
 
+std::optional<std::string> readFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      if (n < 0) return std::nullopt;
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::vector<std::string_view> lines(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    out.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+bool holds(std::string_view text, const RequiredLines& required) {
+  // Whole lines are found as "\n<line>\n" in the text framed the same way, which also
+  // finds an exact entry that spans lines (a path may hold a line feed).
+  const std::string framed = "\n" + std::string(text) + (text.empty() || text.back() != '\n' ? "\n" : "");
+  for (const std::string& entry : required.exact)
+    if (framed.find("\n" + entry + "\n") == std::string::npos) return false;
+  for (const std::string& key : required.keys)
+    if (framed.find("\n" + key) == std::string::npos) return false;
+  return true;
+}
+
 }  // namespace detail
 
 std::string xmlEscape(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Cz {
 
@@ -15,6 +16,9 @@ struct AgentJob {
   std::string executable;  // absolute path of the program, started with "--check"
   std::string logFile;     // receives the job's standard output and standard error
   bool runAtLoad = true;   // also run once when loaded: at login and right after an install
+  // The folders the check writes in: those it cleans, the settings', the log's and the
+  // registration's. Where the scheduler can, everything else is read-only to the job.
+  std::vector<std::string> writableFolders = {};
 };
 
 class SchedulerBackend {
@@ -34,6 +38,13 @@ class SchedulerBackend {
 
   // Unloads the job and deletes the registration; harmless when nothing is installed.
   virtual void remove() const = 0;
+
+  // Whether the registration on disk is what write(job) would make of it: it starts
+  // job.executable and has every entry this version writes. The values that follow the
+  // settings or the environment (start at login, the paths of the log and of the folders)
+  // are not compared, so a window and a check that see different environments never take
+  // turns rewriting it.
+  virtual bool current(const AgentJob& job) const = 0;
 };
 
 // launchd: the property list at `plistPath`, loaded and unloaded with `launchctl`.
@@ -59,6 +70,7 @@ std::string timerUnitName();    // com.hollent.tavrin.agent.timer
 // then writes nothing, as when serialisation fails.
 std::optional<std::string> launchdPlist(const AgentJob& job);
 std::optional<std::string> systemdService(const AgentJob& job);
+std::string systemdExecStart(const std::string& executable);  // the service's ExecStart= line
 std::string systemdTimer(bool runAtLoad);
 
 // Character data for XML: &, <, >, " and ' as entities; a carriage return as &#13;

@@ -53,8 +53,30 @@ class Systemd final : public SchedulerBackend {
     systemctl({"daemon-reload"});
   }
 
+  bool current(const AgentJob& job) const override {
+    const std::optional<std::string> service = systemdService(job);
+    // Nothing better could be written; rewriting would only reload the job again and again.
+    if (!service) return true;
+    return holdsUnit(servicePath(), *service, systemdExecStart(job.executable)) &&
+           holdsUnit(registrationFile(), systemdTimer(job.runAtLoad), {});
+  }
+
  private:
   std::string servicePath() const { return folder_ + "/" + serviceUnitName(); }
+
+  // Whether the unit at `path` has the sections and keys of `unit`, and `exact` as it is.
+  static bool holdsUnit(const std::string& path, const std::string& unit, const std::string& exact) {
+    const std::optional<std::string> text = detail::readFile(path);
+    if (!text) return false;
+    detail::RequiredLines required;
+    if (!exact.empty()) required.exact.push_back(exact);
+    for (const std::string_view line : detail::lines(unit)) {
+      const std::size_t eq = line.find('=');
+      if (line.substr(0, 1) == "[") required.exact.emplace_back(line);
+      else if (eq != std::string_view::npos) required.keys.emplace_back(line.substr(0, eq + 1));
+    }
+    return detail::holds(*text, required);
+  }
 
   void systemctl(std::vector<std::string> args) const {
     args.insert(args.begin(), "--user");
@@ -67,28 +89,59 @@ class Systemd final : public SchedulerBackend {
 
 }  // namespace
 
-std::optional<std::string> systemdService(const AgentJob& job) {
-  if (!unitRepresentable(job.executable) || !unitRepresentable(job.logFile)) return std::nullopt;
+std::string systemdExecStart(const std::string& executable) {
   // ExecStart words are unquoted and C-unescaped. The ":" prefix (inside the quotes, since
   // prefixes are read from the unquoted word) turns off "$" expansion, so a "$" in the path
   // stays a "$" in argv too.
-  const std::string exec =
-      unitQuotedWord(":" + job.executable) + " " + unitQuotedWord("--check");
+  return "ExecStart=" + unitQuotedWord(":" + executable) + " " + unitQuotedWord("--check");
+}
+
+std::optional<std::string> systemdService(const AgentJob& job) {
+  if (!unitRepresentable(job.executable) || !unitRepresentable(job.logFile)) return std::nullopt;
   // An append: path is taken verbatim up to the end of the line: no quotes, no escapes,
   // blanks kept; only specifiers are expanded.
   const std::string log = "append:" + unitSpecifierEscape(job.logFile);
+  // Quoted like ExecStart's words. "-": a folder that does not exist (no Flatpak, no
+  // ~/Library on Linux) is skipped instead of failing the start. A folder the unit file
+  // cannot carry is left out: it stays read-only, which only makes a clean smaller.
+  std::string writable;
+  for (const std::string& folder : job.writableFolders)
+    if (unitRepresentable(folder)) writable += (writable.empty() ? "" : " ") + unitQuotedWord("-" + folder);
   return "[Unit]\n"
          "Description=Tavrin automatic cleaning check\n"
+         "Documentation=man:tavrin(1)\n"
          "\n"
          "[Service]\n"
-         "Type=oneshot\n"
-         "ExecStart=" + exec + "\n"
+         "Type=oneshot\n" +
+         systemdExecStart(job.executable) + "\n"
          "StandardOutput=" + log + "\n"
          "StandardError=" + log + "\n"
          // An automatic clean never competes with the user's work.
          "Nice=10\n"
          "IOSchedulingClass=idle\n"
-         "Slice=background.slice\n";
+         "Slice=background.slice\n"
+         // A oneshot has no start timeout of its own, and a check that never ends would
+         // keep the timer from starting another. A clean of a million files takes seconds;
+         // half an hour leaves room for a slow disk at idle I/O priority.
+         "TimeoutStartSec=30min\n"
+         // Sandboxing that never keeps the check from starting. NoNewPrivileges and the
+         // seccomp filters need no privilege. ProtectSystem needs a mount namespace, which
+         // a user manager builds inside a user namespace where it can (systemd 253 on) and
+         // otherwise skips; where it holds, nothing but the folders the check cleans and
+         // writes can be changed. No PrivateTmp: it would hide the /tmp the check cleans,
+         // and no setting that fails a unit where user namespaces are refused.
+         "NoNewPrivileges=yes\n"
+         "ProtectSystem=strict\n" +
+         (writable.empty() ? std::string() : "ReadWritePaths=" + writable + "\n") +
+         // seccomp filters refusing what a clean never does.
+         "RestrictSUIDSGID=yes\n"
+         "RestrictNamespaces=yes\n"
+         "RestrictRealtime=yes\n"
+         "LockPersonality=yes\n"
+         "MemoryDenyWriteExecute=yes\n"
+         "SystemCallArchitectures=native\n"
+         // Local sockets only: systemctl talks to the user manager through one.
+         "RestrictAddressFamilies=AF_UNIX\n";
 }
 
 std::string systemdTimer(bool runAtLoad) {

@@ -82,4 +82,13 @@ std::string userDownloads() {
   return sweepable(candidate, fixedFolders(Candidate::Downloads), platform::tempDir()) ? candidate : std::string();
 }
 
+std::vector<std::string> all() {
+  // The temp candidate's list leaves none of the fixed folders out.
+  std::vector<std::string> folders;
+  for (const Fixed& folder : fixedFolders(Candidate::Temp)) folders.push_back(folder.path);
+  folders.push_back(temp());
+  folders.push_back(cache());
+  return folders;
+}
+
 }  // namespace Cleaner::folders

@@ -7,6 +7,7 @@
 // and otherwise the default stands in.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Cleaner::folders {
 
@@ -45,5 +46,10 @@ std::string desktopTrash();
 // ~/Downloads and may be swept by the same rule; else "". xdg-user-dirs resets a folder
 // the user removed to $HOME itself, which must never be swept for old archives.
 std::string userDownloads();
+
+// Every folder a category may sweep, as a clean would take them now: the fixed ones, the
+// folders from the environment and ~/.cache, which stands in for $XDG_CACHE_HOME. Folders
+// inside one another are all listed.
+std::vector<std::string> all();
 
 }  // namespace Cleaner::folders

@@ -1,6 +1,9 @@
-// The launchd backend: the property list as written, parsed back with xmllint, and the
-// launchctl commands of an install and a removal, run against a fake launchctl.
+// The launchd backend: the property list as written, parsed back with xmllint, when a list
+// on disk counts as current, and the launchctl commands of an install and a removal, run
+// against a fake launchctl.
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +185,59 @@ TEST_F(LaunchdCommands, RemoveWithoutAListStillUnloads) {
 
 TEST_F(LaunchdCommands, TheRegistrationFileIsTheList) {
   EXPECT_EQ(Cz::launchdBackend(plist, launchctl)->registrationFile(), plist);
+}
+
+// When the list on disk counts as current for a job: it starts the job's executable and has
+// the six keys, whatever "RunAtLoad" and the log's path say.
+class LaunchdCurrent : public ::testing::Test {
+ protected:
+  ScratchWorld world;
+  std::string plist = world.home() + "/Library/LaunchAgents/com.hollent.tavrin.agent.plist";
+  std::unique_ptr<Cz::SchedulerBackend> backend = Cz::launchdBackend(plist, "/nonexistent");
+
+  void SetUp() override { ASSERT_TRUE(backend->write(macJob(true))); }
+  bool current() const { return backend->current(macJob(true)); }
+};
+
+TEST_F(LaunchdCurrent, WhatTheJobWroteIsCurrentWhateverLoginStartAndTheLogSay) {
+  EXPECT_TRUE(current());
+  Cz::AgentJob other = macJob(false);
+  other.logFile = "/Users/ana/elsewhere/Tavrin.log";
+  ASSERT_TRUE(backend->write(other));
+  EXPECT_TRUE(current());
+}
+
+TEST_F(LaunchdCurrent, AListThatStartsAnotherExecutableIsNot) {
+  Cz::AgentJob moved = macJob(true);
+  moved.executable = "/Users/ana/Downloads/Tavrin.app/Contents/MacOS/Tavrin";
+  ASSERT_TRUE(backend->write(moved));
+  EXPECT_FALSE(current());
+  EXPECT_TRUE(backend->current(moved));
+}
+
+TEST_F(LaunchdCurrent, AnExecutableWhosePathHoldsALineFeedIsFoundAgain) {
+  Cz::AgentJob odd = macJob(true);
+  odd.executable = "/Users/ana/odd\nname/Tavrin";
+  ASSERT_TRUE(backend->write(odd));
+  EXPECT_TRUE(backend->current(odd));
+  EXPECT_FALSE(current());
+}
+
+TEST_F(LaunchdCurrent, EveryKeyIsNeeded) {
+  const std::string written = readText(plist);
+  for (const char* key : {"Label", "ProgramArguments", "RunAtLoad", "StandardErrorPath", "StandardOutPath",
+                          "StartInterval"}) {
+    std::string without = written;
+    const std::string line = std::string("\t<key>") + key + "</key>\n";
+    without.erase(without.find(line), line.size());
+    testing_support::writeText(plist, without);
+    EXPECT_FALSE(current()) << "without " << key;
+  }
+}
+
+TEST_F(LaunchdCurrent, NoListIsNotCurrent) {
+  std::remove(plist.c_str());
+  EXPECT_FALSE(current());
 }
 
 }  // namespace

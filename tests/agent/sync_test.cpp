@@ -1,6 +1,11 @@
 // Installing, removing and synchronising the agent from the settings, on this platform's
 // backend (systemd user units), with a fake systemctl first on PATH.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +14,10 @@
 #include "agent_support.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
+#include "platform/path.hpp"
 #include "platform/places.hpp"
 #include "support/world.hpp"
+#include "unit_text.hpp"
 
 namespace {
 
@@ -38,6 +45,21 @@ class AgentSync : public agent_test::FakeSystemctlTest {
     testing_support::writeText(timer, "stale timer\n");
     testing_support::writeText(service, "stale service\n");
   }
+  // The registration as this program installs it, a day old, with no call recorded, so
+  // that any rewrite or reload afterwards shows.
+  void placeCurrentAgent() {
+    Cz::installAgent();
+    const auto now = std::chrono::system_clock::now();
+    testing_support::setAge(timer, now, 86400);
+    testing_support::setAge(service, now, 86400);
+    forgetCalls();
+  }
+  static std::int64_t mtimeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtime) : -1;
+  }
+  // The service's ExecStart as this program writes it.
+  static std::string ownExecStart() { return Cz::systemdExecStart(platform::executablePath()); }
 };
 
 TEST_F(AgentSync, TheTimerIsWhereTheSettingsLookForTheAgent) {
@@ -105,6 +127,7 @@ TEST_F(AgentSync, AFreshUserGetsAnAgentThatRunsAtLogin) {
 }
 
 // The whole table: each of the three settings alone wants an agent; none of them, none.
+// "Installed" is the registration as this program installs it.
 struct SyncCase {
   bool scheduleOn, thresholdOn, launchAtLogin, installed;
   enum { Nothing, Install, Remove } action;
@@ -114,16 +137,22 @@ class AgentSyncTable : public AgentSync, public ::testing::WithParamInterface<Sy
 
 TEST_P(AgentSyncTable, InstallsOrRemovesOnlyWhenSettingsAndFileDisagree) {
   const SyncCase c = GetParam();
+  if (c.installed) placeCurrentAgent();
+  const std::string timerBefore = c.installed ? readText(timer) : "";
+  const std::string serviceBefore = c.installed ? readText(service) : "";
   settings(c.scheduleOn, c.thresholdOn, c.launchAtLogin);
-  if (c.installed) placeStaleAgent();
   exitWith(2);  // whatever systemctl answers changes nothing
   Cz::syncAgentWithConfig();
   switch (c.action) {
     case SyncCase::Nothing:
       EXPECT_TRUE(calls().empty());
       EXPECT_EQ(Cz::agentInstalled(), c.installed);
-      if (c.installed) {
-        EXPECT_EQ(readText(timer), "stale timer\n");  // never rewritten
+      if (c.installed) {  // neither written nor reloaded
+        EXPECT_EQ(readText(timer), timerBefore);
+        EXPECT_EQ(readText(service), serviceBefore);
+        const std::int64_t dayOld = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) - 86400;
+        EXPECT_LE(mtimeOf(timer), dayOld + 1);
+        EXPECT_LE(mtimeOf(service), dayOld + 1);
       }
       break;
     case SyncCase::Install:
@@ -157,6 +186,140 @@ INSTANTIATE_TEST_SUITE_P(
              (c.scheduleOn || c.thresholdOn || c.launchAtLogin ? "" : "NothingWanted") +
              (c.installed ? "_Installed" : "_NotInstalled");
     });
+
+// Registrations that an earlier install or another copy of the program left: while the
+// agent is wanted, each is written anew and reloaded, so the agent starts this program with
+// every line this version writes; when it is not wanted, it is removed.
+struct OutdatedCase {
+  const char* name;
+  void (*change)(const std::string& timer, const std::string& service);
+};
+
+const std::string kBuildCopy = "/home/ana/src/tavrin/build/tavrin";
+
+class AgentSyncOutdated : public AgentSync, public ::testing::WithParamInterface<OutdatedCase> {};
+
+TEST_P(AgentSyncOutdated, IsRewrittenAndReloadedWhileWanted) {
+  placeCurrentAgent();
+  GetParam().change(timer, service);
+  settings(true, false, false);
+  Cz::syncAgentWithConfig();
+  EXPECT_EQ(calls(), kInstallCalls);
+  const std::string text = readText(service);
+  EXPECT_NE(text.find("\n" + ownExecStart() + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nTimeoutStartSec=30min\n"), std::string::npos) << text;
+  EXPECT_NE(readText(timer).find("\nOnUnitActiveSec=600\n"), std::string::npos);
+  // Once rewritten it is current: the next synchronisation does nothing.
+  forgetCalls();
+  Cz::syncAgentWithConfig();
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_P(AgentSyncOutdated, IsRemovedWhenNothingWantsIt) {
+  placeCurrentAgent();
+  GetParam().change(timer, service);
+  settings(false, false, false);
+  Cz::syncAgentWithConfig();
+  EXPECT_EQ(calls(), kRemoveCalls);
+  EXPECT_FALSE(exists(timer));
+  EXPECT_FALSE(exists(service));
+}
+
+// Replaces `from` by `to` in the file at `path`.
+void replaceIn(const std::string& path, const std::string& from, const std::string& to) {
+  std::string text = readText(path);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " in\n" << text;
+  text.replace(at, from.size(), to);
+  testing_support::writeText(path, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registrations, AgentSyncOutdated,
+    ::testing::Values(
+        // Installed from a clone's build folder, now run as the installed program.
+        OutdatedCase{"AnotherExecutable",
+                     [](const std::string&, const std::string& service) {
+                       replaceIn(service, platform::executablePath(), kBuildCopy);
+                     }},
+        // As the agent was written before it had a timeout and a sandbox.
+        OutdatedCase{"WithoutTheNewServiceLines",
+                     [](const std::string&, const std::string& service) {
+                       const std::string log = "append:" + Cz::logFile();
+                       testing_support::writeText(service,
+                                                  "[Unit]\nDescription=Tavrin automatic cleaning check\n\n"
+                                                  "[Service]\nType=oneshot\n" +
+                                                      Cz::systemdExecStart(platform::executablePath()) +
+                                                      "\nStandardOutput=" + log + "\nStandardError=" + log +
+                                                      "\nNice=10\nIOSchedulingClass=idle\nSlice=background.slice\n");
+                     }},
+        OutdatedCase{"OneLineMissing",
+                     [](const std::string&, const std::string& service) {
+                       replaceIn(service, "NoNewPrivileges=yes\n", "");
+                     }},
+        OutdatedCase{"NoService",
+                     [](const std::string&, const std::string& service) { std::remove(service.c_str()); }},
+        OutdatedCase{"AForeignTimer",
+                     [](const std::string& timer, const std::string&) {
+                       testing_support::writeText(timer, "stale timer\n");
+                     }}),
+    [](const ::testing::TestParamInfo<OutdatedCase>& info) { return std::string(info.param.name); });
+
+// The folders a check writes in, as the service lists them: each where the check sweeps, keeps
+// its records, logs and rewrites its registration must lie inside one of them.
+TEST_F(AgentSync, TheServiceLetsTheCheckWriteWhereItCleansAndKeepsItsFiles) {
+  const std::string home = world.home();
+  testing_support::writeText(world.configHome() + "/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
+  testing_support::makeDirs(home + "/下载");
+  Cz::installAgent();
+  const std::string text = readText(service);
+  std::vector<std::string> listed;
+  for (const std::string& word : agent_test::commandWords(agent_test::unitValue(text, "ReadWritePaths"))) {
+    ASSERT_EQ(word.substr(0, 1), "-") << "a missing folder would fail the start: " << word;
+    listed.push_back(word.substr(1));
+  }
+  const std::string root = world.root();
+  for (const std::string& folder :
+       {home + "/Library/Caches/com.app", home + "/Library/Logs/DiagnosticReports", home + "/.Trash",
+        home + "/Library/Developer/Xcode/DerivedData", home + "/Library/Developer/CoreSimulator/Caches",
+        home + "/Library/Application Support/Citro Labs", home + "/Downloads/Hollent下载",
+        home + "/.cache/app", home + "/.var/app/org.app/cache", home + "/.local/share/Trash/files",
+        home + "/下载/Hollent下载", world.tmp(), root + "/tmp", root + "/private/tmp", root + "/var/tmp",
+        root + "/private/var/folders", world.configHome() + "/com.hollent.tavrin",
+        world.stateHome() + "/com.hollent.tavrin", world.configHome() + "/systemd/user"}) {
+    const bool covered = std::any_of(listed.begin(), listed.end(),
+                                     [&](const std::string& path) { return platform::atOrBelow(folder, path); });
+    EXPECT_TRUE(covered) << folder << " is not writable for\n" << text;
+  }
+  // Each listed folder becomes a mount of its own in the sandbox, and a sweep never enters a
+  // mount below its folder: none lies inside another.
+  for (const std::string& a : listed) {
+    for (const std::string& b : listed) {
+      if (&a != &b) {
+        EXPECT_FALSE(platform::atOrBelow(a, b)) << a << " inside " << b;
+      }
+    }
+  }
+  // Nothing of the home beyond them.
+  for (const std::string& path : listed) EXPECT_NE(path, home);
+}
+
+TEST_F(AgentSync, ATemporaryFolderInsideTmpIsCoveredByTmp) {
+  const std::string inside = world.root() + "/tmp/user-1000";
+  testing_support::makeDirs(inside);
+  agent_test::EnvVar tmpdir("TMPDIR", inside);
+  Cz::installAgent();
+  const std::vector<std::string> words =
+      agent_test::commandWords(agent_test::unitValue(readText(service), "ReadWritePaths"));
+  EXPECT_NE(std::find(words.begin(), words.end(), "-" + world.root() + "/tmp"), words.end());
+  EXPECT_EQ(std::find(words.begin(), words.end(), "-" + inside), words.end());
+}
+
+TEST_F(AgentSync, InstallMakesTheSettingsFolderThatTheSandboxWouldNotLetTheCheckMake) {
+  ASSERT_FALSE(exists(world.configHome() + "/com.hollent.tavrin"));
+  Cz::installAgent();
+  EXPECT_TRUE(exists(world.configHome() + "/com.hollent.tavrin"));
+}
 
 TEST_F(AgentSync, SwitchingLoginStartOffLeavesTheInstalledTimerAsItWas) {
   settings(true, false, true);

@@ -1,6 +1,8 @@
-// The systemd backend: the two unit files as written, checked by systemd-analyze and read
-// back by the unit-file rules, and the systemctl commands of an install and a removal,
-// run against a fake systemctl first on PATH. The real systemctl is never run.
+// The systemd backend: the two unit files as written, checked by systemd-analyze (verify,
+// and security against the service as it was before its sandbox) and read back by the
+// unit-file rules; when a registration on disk counts as current; and the systemctl
+// commands of an install and a removal, run against a fake systemctl first on PATH. The
+// real systemctl is never run.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -11,14 +13,44 @@
 #include "agent/scheduler.hpp"
 #include "agent_support.hpp"
 #include "support/world.hpp"
+#include "unit_text.hpp"
 
 namespace {
 
 using testing_support::exists;
 using testing_support::readText;
 using testing_support::ScratchWorld;
+using agent_test::commandWords;
+using agent_test::expandSpecifiers;
+using agent_test::unitValue;
 
 const std::string kService =
+    "[Unit]\n"
+    "Description=Tavrin automatic cleaning check\n"
+    "Documentation=man:tavrin(1)\n"
+    "\n"
+    "[Service]\n"
+    "Type=oneshot\n"
+    "ExecStart=\":/opt/tavrin/bin/tavrin\" \"--check\"\n"
+    "StandardOutput=append:/home/ana/.local/state/com.hollent.tavrin/Tavrin.log\n"
+    "StandardError=append:/home/ana/.local/state/com.hollent.tavrin/Tavrin.log\n"
+    "Nice=10\n"
+    "IOSchedulingClass=idle\n"
+    "Slice=background.slice\n"
+    "TimeoutStartSec=30min\n"
+    "NoNewPrivileges=yes\n"
+    "ProtectSystem=strict\n"
+    "ReadWritePaths=\"-/home/ana/.local/state/com.hollent.tavrin\" \"-/home/ana/Library/Application Support\" \"-/tmp\"\n"
+    "RestrictSUIDSGID=yes\n"
+    "RestrictNamespaces=yes\n"
+    "RestrictRealtime=yes\n"
+    "LockPersonality=yes\n"
+    "MemoryDenyWriteExecute=yes\n"
+    "SystemCallArchitectures=native\n"
+    "RestrictAddressFamilies=AF_UNIX\n";
+
+// The service as the agent wrote it before it had a start timeout and a sandbox.
+const std::string kServiceWithoutSandbox =
     "[Unit]\n"
     "Description=Tavrin automatic cleaning check\n"
     "\n"
@@ -46,51 +78,10 @@ const std::string kTimerAtLogin =
 using agent_test::kTimer;
 
 Cz::AgentJob linuxJob(bool runAtLoad) {
-  return {"/opt/tavrin/bin/tavrin", "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log", runAtLoad};
-}
-
-// The value of the first `key=` line of a unit text.
-std::string unitValue(const std::string& unit, const std::string& key) {
-  for (const std::string& line : agent_test::lines(unit))
-    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
-  ADD_FAILURE() << "no " << key << " in\n" << unit;
-  return {};
-}
-
-// Specifier expansion for a text that should hold none but "%%".
-std::string expandSpecifiers(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%') {
-      EXPECT_LT(i + 1, text.size());
-      EXPECT_EQ(text[i + 1], '%') << "a specifier in " << text;
-      ++i;
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-// The words of a command line by the quoting rules: double-quoted words with \\ and \"
-// escapes, separated by blanks.
-std::vector<std::string> commandWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ') {
-      ++i;
-      continue;
-    }
-    EXPECT_EQ(line[i], '"') << "unquoted word in " << line;
-    std::string word;
-    for (++i; i < line.size() && line[i] != '"'; ++i) {
-      if (line[i] == '\\') ++i;
-      word += line[i];
-    }
-    ++i;
-    words.push_back(expandSpecifiers(word));
-  }
-  return words;
+  return {"/opt/tavrin/bin/tavrin",
+          "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log",
+          runAtLoad,
+          {"/home/ana/.local/state/com.hollent.tavrin", "/home/ana/Library/Application Support", "/tmp"}};
 }
 
 TEST(SystemdUnits, TheServiceRunsTheCheckOnceInTheBackgroundWithOutputToTheLog) {
@@ -123,9 +114,21 @@ TEST(SystemdUnits, RefusesPathsTheUnitFileCannotCarry) {
   EXPECT_TRUE(Cz::systemdService({"/usr/bin/tavrin", "/家/Tavrin.log", true}));
 }
 
+TEST(SystemdUnits, AWritableFolderTheUnitFileCannotCarryIsLeftOut) {
+  const Cz::AgentJob job{"/usr/bin/tavrin", "/log/Tavrin.log", true, {"/a\nb", "/ok", "/bad\xc3", "/c\rd"}};
+  EXPECT_EQ(unitValue(Cz::systemdService(job).value(), "ReadWritePaths"), "\"-/ok\"");
+}
+
+TEST(SystemdUnits, NoWritableFolderNoPathList) {
+  const std::string service = Cz::systemdService({"/usr/bin/tavrin", "/log/Tavrin.log", true}).value();
+  EXPECT_EQ(service.find("ReadWritePaths="), std::string::npos);
+  EXPECT_NE(service.find("\nProtectSystem=strict\n"), std::string::npos);
+}
+
 TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
-  const std::string home = "/home/a b%c&d$e";
-  const Cz::AgentJob job{home + "/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true};
+  const std::string home = "/home/a b%c&d$e\"f\\g";
+  const Cz::AgentJob job{home + "/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true,
+                         {home + "/.cache", home + "/Library/Application Support", "/tmp"}};
   const std::string service = Cz::systemdService(job).value();
   const std::vector<std::string> words = commandWords(unitValue(service, "ExecStart"));
   ASSERT_EQ(words.size(), 2u);
@@ -135,10 +138,14 @@ TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
   ASSERT_EQ(out.rfind("append:", 0), 0u);
   EXPECT_EQ(expandSpecifiers(out.substr(7)), job.logFile);
   EXPECT_EQ(unitValue(service, "StandardError"), out);
+  // "-" before each: a folder that does not exist is skipped, not a failed start.
+  EXPECT_EQ(commandWords(unitValue(service, "ReadWritePaths")),
+            (std::vector<std::string>{"-" + job.writableFolders[0], "-" + job.writableFolders[1], "-/tmp"}));
 }
 
 // Writes the units for a home whose name needs every escape, with a real executable where
-// ExecStart points, and has systemd-analyze check them as the user manager would.
+// ExecStart points and writable folders with blanks and one that does not exist, and has
+// systemd-analyze check them as the user manager would.
 class SystemdVerify : public ::testing::TestWithParam<bool> {
  protected:
   ScratchWorld world;
@@ -148,7 +155,8 @@ class SystemdVerify : public ::testing::TestWithParam<bool> {
     testing_support::makeDirs(home + "/bin");
     std::filesystem::copy_file("/bin/true", exe, std::filesystem::copy_options::overwrite_existing);
     const std::string folder = home + "/.config/systemd/user";
-    const Cz::AgentJob job{exe, home + "/.local/state/com.hollent.tavrin/Tavrin.log", GetParam()};
+    const Cz::AgentJob job{exe, home + "/.local/state/com.hollent.tavrin/Tavrin.log", GetParam(),
+                           {home + "/.cache", home + "/Library/Application Support", home + "/no such folder", "/tmp"}};
     EXPECT_TRUE(Cz::systemdBackend(folder, "/nonexistent/systemctl")->write(job));
     EXPECT_TRUE(exists(home + "/.local/state/com.hollent.tavrin"));  // the log's folder
     const std::string run = world.base() + "/run";
@@ -183,20 +191,79 @@ TEST_P(SystemdVerify, HomeWithBlankPercentAndAmpersand) {
 INSTANTIATE_TEST_SUITE_P(LoginStart, SystemdVerify, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
-TEST(SystemdVerifyCheck, CatchesAnUnescapedPath) {
-  // The check above is worth something only if systemd-analyze complains about a path
-  // written without the escapes.
+// The checks above are worth something only if systemd-analyze complains about a path
+// written without the escapes: an append: path in quotes, a path list split at a blank.
+class SystemdVerifyCheck : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SystemdVerifyCheck, CatchesAnUnescapedPath) {
   if (!exists("/usr/bin/systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
   ScratchWorld world;
   const std::string unit = world.configHome() + "/systemd/user/check-test.service";
-  testing_support::writeText(unit, "[Service]\nType=oneshot\nExecStart=/bin/true\nStandardOutput=append:\"" +
-                                       world.home() + "/log\"\n");
+  std::string line = GetParam();
+  line.replace(line.find("@HOME@"), 6, world.home());
+  testing_support::writeText(unit, "[Service]\nType=oneshot\nExecStart=/bin/true\n" + line + "\n");
   const std::string run = world.base() + "/run";
   testing_support::makeDirs(run);
   const agent_test::Captured got = agent_test::run(
       {"/usr/bin/systemd-analyze", "--user", "--man=no", "--no-pager", "verify", unit},
       {{"PATH", "/usr/bin:/bin"}, {"HOME", world.home()}, {"XDG_RUNTIME_DIR", run}}, world.base());
   EXPECT_NE(got.output.find("not absolute"), std::string::npos) << got.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SystemdVerifyCheck,
+                         ::testing::Values("StandardOutput=append:\"@HOME@/log\"",
+                                           "ReadWritePaths=-@HOME@/Library/Application Support"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(0, info.param.find('='));
+                         });
+
+// systemd-analyze's exposure score (0 safest, 10 least safe) of the service at `path`,
+// judged offline as the user manager would run it; -1 when it gives none.
+double exposure(const ScratchWorld& world, const std::string& path, std::string* report) {
+  const std::string run = world.base() + "/run";
+  testing_support::makeDirs(run);
+  const agent_test::Captured got = agent_test::run(
+      {"/usr/bin/systemd-analyze", "--user", "--offline=yes", "--no-pager", "security", path},
+      {{"PATH", "/usr/bin:/bin"},
+       {"HOME", world.home()},
+       {"XDG_CONFIG_HOME", world.configHome()},
+       {"XDG_RUNTIME_DIR", run},
+       {"SYSTEMD_LOG_LEVEL", "notice"}},
+      world.base());
+  *report = got.output;
+  const std::string marker = "Overall exposure level for ";
+  const std::size_t at = got.output.find(marker);
+  if (got.status != 0 || at == std::string::npos) return -1;
+  const std::size_t colon = got.output.find(": ", at);
+  return colon == std::string::npos ? -1 : std::stod(got.output.substr(colon + 2));
+}
+
+TEST(SystemdSecurity, TheSandboxLowersTheExposureOfTheServiceAndKeepsTmpVisible) {
+  if (!exists("/usr/bin/systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
+  ScratchWorld world;
+  const std::string folder = world.configHome() + "/systemd/user";
+  // Both services run a real program, so the analysis judges the units and not a miss.
+  Cz::AgentJob job = linuxJob(true);
+  job.executable = world.base() + "/bin/tavrin";
+  testing_support::makeDirs(world.base() + "/bin");
+  std::filesystem::copy_file("/bin/true", job.executable);
+  ASSERT_TRUE(Cz::systemdBackend(folder, "/nonexistent/systemctl")->write(job));
+  std::string before = kServiceWithoutSandbox;
+  before.replace(before.find("/opt/tavrin/bin/tavrin"), 22, job.executable);
+  testing_support::writeText(folder + "/before-sandbox.service", before);
+
+  std::string sandboxed;
+  std::string unsandboxed;
+  const double now = exposure(world, folder + "/com.hollent.tavrin.agent.service", &sandboxed);
+  const double then = exposure(world, folder + "/before-sandbox.service", &unsandboxed);
+  ASSERT_GT(now, 0) << sandboxed;
+  ASSERT_GT(then, 0) << unsandboxed;
+  EXPECT_LT(now, then) << sandboxed;
+  for (const char* taken : {"✓ NoNewPrivileges=", "✓ ProtectSystem=", "✓ RestrictNamespaces=~user",
+                            "✓ MemoryDenyWriteExecute=", "✓ RestrictAddressFamilies=~AF_(INET|INET6)"})
+    EXPECT_NE(sandboxed.find(taken), std::string::npos) << taken << " in\n" << sandboxed;
+  // The /tmp it cleans stays the real one.
+  EXPECT_NE(sandboxed.find("✗ PrivateTmp="), std::string::npos) << sandboxed;
 }
 
 class SystemdCommands : public ::testing::Test {
@@ -283,6 +350,73 @@ TEST_F(SystemdCommands, TheRegistrationFileIsTheTimer) {
   EXPECT_EQ(Cz::systemdBackend(folder)->registrationFile(), timer);
   // And on this platform the one in use sits where the settings say the agent lives.
   EXPECT_EQ(Cz::platformBackend()->registrationFile(), timer);
+}
+
+// When the units on disk count as current for a job: what an install of it wrote, whatever
+// the values that follow the settings or the environment.
+class SystemdCurrent : public ::testing::Test {
+ protected:
+  ScratchWorld world;
+  std::string folder = world.configHome() + "/systemd/user";
+  std::string timer = folder + "/com.hollent.tavrin.agent.timer";
+  std::string service = folder + "/com.hollent.tavrin.agent.service";
+  std::unique_ptr<Cz::SchedulerBackend> backend = Cz::systemdBackend(folder, "/nonexistent/systemctl");
+
+  void SetUp() override { ASSERT_TRUE(backend->write(linuxJob(true))); }
+  bool current() const { return backend->current(linuxJob(true)); }
+};
+
+TEST_F(SystemdCurrent, WhatTheJobWroteIsCurrent) { EXPECT_TRUE(current()); }
+
+TEST_F(SystemdCurrent, ValuesThatFollowTheSettingsOrTheEnvironmentDoNotCount) {
+  // Login start switched off since, and a window whose environment names other folders.
+  testing_support::writeText(timer, Cz::systemdTimer(false));
+  Cz::AgentJob elsewhere = linuxJob(true);
+  elsewhere.logFile = "/home/ana/other-state/Tavrin.log";
+  elsewhere.writableFolders = {"/home/ana/other-cache"};
+  testing_support::writeText(service, Cz::systemdService(elsewhere).value());
+  EXPECT_TRUE(current());
+}
+
+TEST_F(SystemdCurrent, AServiceThatStartsAnotherExecutableIsNot) {
+  Cz::AgentJob clone = linuxJob(true);
+  clone.executable = "/home/ana/src/tavrin/build/tavrin";
+  ASSERT_TRUE(backend->write(clone));
+  EXPECT_FALSE(current());
+  EXPECT_TRUE(backend->current(clone));
+}
+
+TEST_F(SystemdCurrent, TheServiceWrittenBeforeItsSandboxIsNot) {
+  testing_support::writeText(service, kServiceWithoutSandbox);
+  EXPECT_FALSE(current());
+}
+
+TEST_F(SystemdCurrent, EveryLineItWritesIsNeeded) {
+  for (const std::string& unit : {service, timer}) {
+    const std::string written = readText(unit);
+    for (const std::string& line : agent_test::lines(written)) {
+      if (line.empty()) continue;
+      std::string without = written;
+      without.erase(without.find(line + "\n"), line.size() + 1);
+      testing_support::writeText(unit, without);
+      EXPECT_FALSE(current()) << "without " << line;
+    }
+    testing_support::writeText(unit, written);
+  }
+  EXPECT_TRUE(current());
+}
+
+TEST_F(SystemdCurrent, AMissingUnitIsNot) {
+  std::filesystem::remove(service);
+  EXPECT_FALSE(current());
+  ASSERT_TRUE(backend->write(linuxJob(true)));
+  std::filesystem::remove(timer);
+  EXPECT_FALSE(current());
+}
+
+TEST_F(SystemdCurrent, AJobTheUnitCannotCarryLeavesTheUnitsAsTheyAre) {
+  // Writing it would write nothing; calling the units outdated would reload them forever.
+  EXPECT_TRUE(backend->current({"/a\nb/tavrin", "/log/Tavrin.log", true}));
 }
 
 }  // namespace
