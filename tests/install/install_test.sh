@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# One check of the installed files or of the Debian package: install_test.sh CHECK, run by
+# ctest with TAVRIN_BUILD_DIR, TAVRIN_VERSION, TAVRIN_INSTALL_PREFIX, TAVRIN_EXECUTABLE and
+# TAVRIN_MODULE (the window module's path below the prefix) set. Exits 77 (skipped) when a
+# tool it needs is missing; scripts/deps installs them all.
+set -euo pipefail
+check=$1
+scratch=$TAVRIN_TEST_SCRATCH/install-$check
+rm -rf "$scratch"
+mkdir -p "$scratch/tmp"
+trap 'rm -rf "$scratch"' EXIT
+# The tools' temporary files stay in the scratch folder too.
+export TMPDIR=$scratch/tmp
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+need() { command -v "$1" >/dev/null || { echo "SKIP: $1 is not installed (Debian package $2)"; exit 77; }; }
+
+id=com.hollent.tavrin
+# Every file an install puts below `prefix` (given without its leading slash), sorted.
+expected_files() {
+  printf '%s\n' "$1/bin/tavrin" "$1/$TAVRIN_MODULE" \
+    "$1/share/applications/$id.desktop" \
+    "$1/share/icons/hicolor/scalable/apps/$id.svg" \
+    "$1/share/metainfo/$id.metainfo.xml" \
+    "$1/share/man/man1/tavrin.1" | sort
+}
+# Files and links below `folder`, relative to it, sorted.
+listing() { (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | sort); }
+# Installs into the DESTDIR `dest`, with --prefix `prefix` unless it is empty.
+install_into() {
+  local dest=$1 prefix=${2:-}
+  local args=(--install "$TAVRIN_BUILD_DIR")
+  [ -n "$prefix" ] && args+=(--prefix "$prefix")
+  DESTDIR=$dest cmake "${args[@]}" >/dev/null
+}
+# Installs below /usr into the scratch folder and prints the folder holding share/.
+installed_usr() { install_into "$scratch/usr-root" /usr && echo "$scratch/usr-root/usr"; }
+
+case $check in
+files)
+  # The configured prefix, and any other one given to cmake --install.
+  for prefix in "" /usr /opt/tavrin; do
+    dest=$scratch/dest${prefix//\//-}
+    install_into "$dest" "$prefix"
+    want=${prefix:-$TAVRIN_INSTALL_PREFIX}
+    diff -u <(expected_files "${want#/}") <(listing "$dest") || fail "files installed with prefix '${want}'"
+    [ -x "$dest$want/bin/tavrin" ] || fail "$want/bin/tavrin is not executable"
+  done
+  ;;
+desktop-entry)
+  need desktop-file-validate desktop-file-utils
+  usr=$(installed_usr)
+  entry=$usr/share/applications/$id.desktop
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+  # Hints (such as two main categories, which System;Utility are) are advice, not faults.
+  if grep -E ': (error|warning):' <<<"$report"; then fail "desktop-file-validate complains"; fi
+  for line in Type=Application Name=Tavrin Exec=tavrin "Icon=$id" "Categories=System;Utility;" Terminal=false; do
+    grep -qxF "$line" "$entry" || fail "no line $line in $entry"
+  done
+  # A Chinese comment: at least one CJK character after Comment[zh_CN]=.
+  grep -qP '^Comment\[zh_CN\]=.*\p{Han}' "$entry" || fail "no Chinese comment in $entry"
+  # The icon the entry names is the one installed.
+  [ -f "$usr/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "icon $id not installed"
+  ;;
+metainfo)
+  need appstreamcli appstream
+  need xmllint libxml2-utils
+  usr=$(installed_usr)
+  meta=$usr/share/metainfo/$id.metainfo.xml
+  appstreamcli validate --no-net --pedantic "$meta" || fail "appstreamcli validate"
+  value() { xmllint --nonet --xpath "string($1)" "$meta"; }
+  [ "$(value /component/id)" = "$id" ] || fail "component id"
+  [ "$(value "/component/launchable[@type='desktop-id']")" = "$id.desktop" ] || fail "launchable is not the installed entry"
+  [ "$(value '/component/releases/release[1]/@version')" = "$TAVRIN_VERSION" ] ||
+    fail "the newest release is not $TAVRIN_VERSION"
+  [ "$(value '/component/provides/binary')" = tavrin ] || fail "provides no binary tavrin"
+  [[ $(value "/component/screenshots/screenshot[@type='default']/image") == https://* ]] ||
+    fail "no default screenshot at an https address"
+  ;;
+manual)
+  need mandoc mandoc
+  need man man-db
+  usr=$(installed_usr)
+  page=$usr/share/man/man1/tavrin.1
+  lint=$(mandoc -T lint "$page" 2>&1) || true
+  [ -z "$lint" ] || fail "mandoc -T lint: $lint"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man --warnings: $warnings"
+  grep -q "^\.TH TAVRIN 1 .*\"Tavrin $TAVRIN_VERSION\"" "$page" || fail "the page is not of version $TAVRIN_VERSION"
+  # Every switch the program's usage text names has an entry of its own under OPTIONS.
+  switches=$(HOME=$scratch "$TAVRIN_EXECUTABLE" --help | grep -oE -- '--[a-z-]+' | sort -u)
+  [ -n "$switches" ] || fail "no switch in tavrin --help"
+  for switch in $switches; do
+    awk -v want=".B ${switch//-/\\-}" 'prev == ".TP" && $0 == want { found = 1 } { prev = $0 }
+      END { exit !found }' "$page" || fail "no entry for $switch"
+  done
+  # The categories by key with their folders on both platforms, the files and the agent,
+  # as a reader sees them (one long line per paragraph, nothing hyphenated).
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$page" | col -b)
+  for text in '(caches)' '(logs)' '(trash)' '(temp)' '(xcode)' '(updates)' '(downloads)' \
+      '~/Library/Caches' '$XDG_CACHE_HOME' '~/.var/app/*/cache' '~/.Trash' '$XDG_DATA_HOME/Trash' \
+      /private/var/folders /var/tmp '~/Downloads/Hollent下载' user-dirs.dirs \
+      FILES 'AUTOMATIC CLEANING' settings.json Tavrin.log com.hollent.tavrin.json \
+      com.hollent.tavrin.agent.timer com.hollent.tavrin.agent.service com.hollent.tavrin.agent.plist; do
+    grep -qF -- "$text" <<<"$rendered" || fail "the page does not mention $text"
+  done
+  ;;
+icon)
+  need xmllint libxml2-utils
+  usr=$(installed_usr)
+  icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
+  xmllint --noout --nonet "$icon" || fail "the icon is no well-formed XML"
+  root=$(xmllint --nonet --xpath "local-name(/*)" "$icon")
+  box=$(xmllint --nonet --xpath "string(/*/@viewBox)" "$icon")
+  [ "$root" = svg ] || fail "the icon's root is $root"
+  read -r _ _ width height <<<"$box"
+  [ -n "$width" ] && [ "$width" = "$height" ] || fail "the icon is not square: viewBox '$box'"
+  ;;
+package)
+  need cpack cmake
+  need dpkg-deb dpkg
+  need dpkg-shlibdeps dpkg-dev
+  arch=$(dpkg --print-architecture)
+  (cd "$TAVRIN_BUILD_DIR" && cpack --config CPackConfig.cmake -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) ||
+    fail "cpack: $(cat "$scratch/cpack.log")"
+  deb=$scratch/tavrin_${TAVRIN_VERSION}_$arch.deb
+  [ -f "$deb" ] || fail "no $deb; cpack made: $(ls "$scratch")"
+  diff -u <(expected_files usr) <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort) ||
+    fail "the package's files"
+  [ "$(dpkg-deb -f "$deb" Package)" = tavrin ] || fail "package name"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$TAVRIN_VERSION" ] || fail "package version"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  # The package names, one a line, versions dropped.
+  names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
+  # What the window loads by name, and what dpkg-shlibdeps found the binaries linked to.
+  for package in qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
+      qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript \
+      fonts-noto-cjk libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6; do
+    grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
+  done
+  ;;
+*)
+  fail "no check $check"
+  ;;
+esac
+echo "ok: $check"
