@@ -27,6 +27,13 @@ std::string withoutTrailingSlash(std::string path) {
   return path;
 }
 
+// The folder the environment names in `name`, else the default that `fallback` gives.
+template <class Fallback>
+std::string folderOr(const char* name, Fallback fallback) {
+  const std::string value = envFolder(name);
+  return value.empty() ? fallback() : withoutTrailingSlash(value);
+}
+
 }  // namespace
 
 Os runningOs() {
@@ -52,30 +59,11 @@ std::string systemPath(std::string_view absolute) {
   return withoutTrailingSlash(root ? root : "") + std::string(absolute);
 }
 
-std::string tempDir() {
-  std::string value = envFolder("TMPDIR");
-  return value.empty() ? systemPath("/tmp") : withoutTrailingSlash(value);
-}
-
-std::string configHome() {
-  std::string value = envFolder("XDG_CONFIG_HOME");
-  return value.empty() ? home() + "/.config" : withoutTrailingSlash(value);
-}
-
-std::string stateHome() {
-  std::string value = envFolder("XDG_STATE_HOME");
-  return value.empty() ? home() + "/.local/state" : withoutTrailingSlash(value);
-}
-
-std::string dataHome() {
-  std::string value = envFolder("XDG_DATA_HOME");
-  return value.empty() ? home() + "/.local/share" : withoutTrailingSlash(value);
-}
-
-std::string cacheHome() {
-  std::string value = envFolder("XDG_CACHE_HOME");
-  return value.empty() ? home() + "/.cache" : withoutTrailingSlash(value);
-}
+std::string tempDir() { return folderOr("TMPDIR", [] { return systemPath("/tmp"); }); }
+std::string configHome() { return folderOr("XDG_CONFIG_HOME", [] { return home() + "/.config"; }); }
+std::string stateHome() { return folderOr("XDG_STATE_HOME", [] { return home() + "/.local/state"; }); }
+std::string dataHome() { return folderOr("XDG_DATA_HOME", [] { return home() + "/.local/share"; }); }
+std::string cacheHome() { return folderOr("XDG_CACHE_HOME", [] { return home() + "/.cache"; }); }
 
 std::string executablePath() {
 #if defined(__APPLE__)
