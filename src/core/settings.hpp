@@ -30,7 +30,8 @@ inline constexpr std::string_view kLastReport = "lastReport";
 inline constexpr std::string_view kUpdateServer = "updateServer";
 inline constexpr std::string_view kKeep = "keep";
 
-// One cleaning category as the window lists it.
+// One cleaning category as the window lists it; `sub` is its subtitle on macOS (catSubtitle
+// of core/category_texts.hpp gives the running platform's).
 struct CatKey {
   std::string_view key;
   std::string_view title;

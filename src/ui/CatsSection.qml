@@ -62,6 +62,7 @@ ColumnLayout {
                             font.weight: Font.Medium
                         }
                         Txt {
+                            objectName: "catSub"
                             Layout.fillWidth: true
                             text: entry.modelData.sub
                             size: 10

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "agent/agent.hpp"
+#include "core/category_texts.hpp"
 #include "core/identifiers.hpp"
 #include "core/records.hpp"
 #include "core/settings.hpp"
@@ -215,7 +216,7 @@ QVariantList Model::catKeys() const {
   for (const Cz::CatKey& entry : Cz::catKeys)
     list.append(QVariantMap{{QStringLiteral("key"), text(entry.key)},
                             {QStringLiteral("title"), text(entry.title)},
-                            {QStringLiteral("sub"), text(entry.sub)},
+                            {QStringLiteral("sub"), QString::fromStdString(Cz::catSubtitle(entry))},
                             {QStringLiteral("icon"), text(entry.icon)}});
   return list;
 }

@@ -65,6 +65,17 @@ class UiWorld : public QObject {
     std::error_code ignored;
     std::filesystem::remove(Cz::agentPlist(), ignored);
   }
+  // The download folder that user-dirs.dirs names: "$HOME/<name>", made in the home
+  // folder; with no name, no user-dirs.dirs.
+  Q_INVOKABLE void useDownloadFolder(const QString& name) {
+    testing_support::ScratchWorld& world = qt_->world();
+    const std::string file = world.configHome() + "/user-dirs.dirs";
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (name.isEmpty()) return;
+    testing_support::makeDirs(world.home() + "/" + name.toStdString());
+    testing_support::writeText(file, "XDG_DOWNLOAD_DIR=\"$HOME/" + name.toStdString() + "\"\n");
+  }
   Q_INVOKABLE void serveManifest(const QString& body) {
     server_ = std::make_unique<vm_test::HttpServer>();
     server_->respond(body.toUtf8());

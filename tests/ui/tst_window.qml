@@ -280,6 +280,38 @@ TestCase {
         verify(!part("catSwitch", part("cat_xcode")).checked);
     }
 
+    // On Linux each row names the Linux folders and ages, the download folder by the name
+    // the desktop gives it, and says so where Linux has no such folder; every text shows whole.
+    function test_categorySubtitlesOnLinux_data() {
+        return [
+            { tag: "userDirs", folder: "下载", downloads: "~/下载 里 60 天" },
+            { tag: "noUserDirs", folder: "", downloads: "~/Downloads 里 60 天" },
+        ];
+    }
+    function test_categorySubtitlesOnLinux(row) {
+        if (Qt.platform.os !== "linux")
+            skip("the Linux texts show only on Linux");
+        world.useDownloadFolder(row.folder);
+        open();
+        const expected = {
+            caches: ["~/.cache", "~/.var/app/*/cache", "7 天"],
+            logs: ["Linux 没有这类文件夹"],
+            trash: ["~/.local/share/Trash", "7 天"],
+            temp: ["/tmp 里 3 天", "/var/tmp 里 30 天"],
+            xcode: ["Linux 没有这类文件夹"],
+            updates: ["Linux 没有这类文件夹"],
+            downloads: [row.downloads, "Hollent下载 30 天", "/tmp 里 1 天"],
+        };
+        for (const key in expected) {
+            const sub = part("catSub", part("cat_" + key));
+            for (const folder of expected[key])
+                verify(sub.text.includes(folder), key + ": " + sub.text);
+            verify(!sub.text.includes("Library"), key + ": " + sub.text);
+            verify(!sub.truncated, key + " cut short: " + sub.text);
+            verify(part("catSwitch", part("cat_" + key)).checked);
+        }
+    }
+
     function test_footer_data() {
         return [
             { tag: "installedWithLogin", settings: { launchAtLogin: true, scheduleOn: false, thresholdOn: false },

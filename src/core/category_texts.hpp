@@ -1,0 +1,16 @@
+#pragma once
+// What a category row says it sweeps. The table of catKeys holds the texts of macOS, where
+// the categories were first defined; Linux keeps the same things in folders of its own, and
+// names its download folder itself, so its texts are told here.
+#include <string>
+
+#include "core/settings.hpp"
+#include "platform/places.hpp"
+
+namespace Cz {
+
+// The subtitle of `cat`'s row on `os`: the folders and ages a clean sweeps there, or that
+// the platform has no such folder (the row and its switch stay all the same).
+std::string catSubtitle(const CatKey& cat, platform::Os os = platform::runningOs());
+
+}  // namespace Cz
