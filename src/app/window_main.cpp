@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QThreadPool>
@@ -15,6 +16,16 @@ extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
   QGuiApplication application(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Tavrin"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavrin"));
+  // The desktop entry's name: a Wayland compositor and a task bar match the window to the
+  // entry by it and show the entry's name and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.hollent.tavrin"));
+  // The installed icon, which a theme may restyle; the same drawing compiled in otherwise.
+  QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.hollent.tavrin"),
+                                                  QIcon(QStringLiteral(":/icons/com.hollent.tavrin.svg"))));
+#ifdef Q_OS_MACOS
+  // A Mac application keeps running when its window is closed, until the user quits it.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+#endif
 
   app::SingleInstance instance(app::windowSocketPath());
   if (instance.handOver()) return 0;
@@ -24,12 +35,20 @@ extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
   QQmlApplicationEngine engine;
   QQuickWindow* window = app::loadMainWindow(engine);
   if (!window) return 1;
-  QObject::connect(&instance, &app::SingleInstance::activationRequested, window, [window] {
+  const auto bringToFront = [window] {
     window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->requestActivate();
-  });
+  };
+  QObject::connect(&instance, &app::SingleInstance::activationRequested, window, bringToFront);
+#ifdef Q_OS_MACOS
+  // Activating the application again (a click on its Dock icon) brings back a closed window.
+  QObject::connect(&application, &QGuiApplication::applicationStateChanged, window,
+                   [window, bringToFront](Qt::ApplicationState state) {
+                     if (state == Qt::ApplicationActive && !window->isVisible()) bringToFront();
+                   });
+#endif
   const int status = application.exec();
   // A clean started from the window finishes recording before the process ends.
   QThreadPool::globalInstance()->waitForDone();

@@ -51,12 +51,14 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 1
                 Txt {
+                    id: loginTitle
                     Layout.fillWidth: true
                     text: "开机自动运行"
                     size: 13
                     font.weight: Font.DemiBold
                 }
                 Txt {
+                    id: loginSub
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     text: "登录后自动起后台守护（每 10 分钟检查一次；关掉窗口也会跑）"
@@ -66,6 +68,8 @@ ColumnLayout {
             }
             Toggle {
                 objectName: "loginSwitch"
+                Accessible.name: loginTitle.text
+                Accessible.description: loginSub.text
                 checked: section.m.launchAtLogin
                 onToggled: section.m.launchAtLogin = checked
             }
@@ -93,11 +97,17 @@ ColumnLayout {
                 id: hours
                 objectName: "hoursPicker"
                 readonly property var values: [1, 3, 6, 12, 24]
+                // The name carries the choice: a closed popup offers none to a screen reader.
+                Accessible.name: "定时清理间隔：" + displayText
                 Layout.preferredWidth: 150
                 model: values.map(v => v === 24 ? "24 小时（每天）" : v + " 小时")
                 // A stored value outside the list selects nothing.
                 currentIndex: values.indexOf(section.m.scheduleHours)
                 onActivated: index => section.m.scheduleHours = values[index]
+
+                FocusRing {
+                    controlRadius: 2
+                }
             }
             Txt {
                 text: "自动清理一次"
@@ -135,6 +145,12 @@ ColumnLayout {
                     snapMode: Slider.SnapAlways
                     value: 100 - section.m.thresholdPct
                     onMoved: section.m.thresholdPct = 100 - Math.trunc(value)
+                    // The slider's own value is the used share; the name says the threshold.
+                    Accessible.name: "剩余空间低于 " + section.m.thresholdPct + "% 时自动清理"
+
+                    FocusRing {
+                        controlRadius: 2
+                    }
                 }
                 Txt {
                     objectName: "thresholdLabel"

@@ -102,6 +102,7 @@ Item {
                     AbstractButton {
                         objectName: "downloadButton"
                         visible: !model.checkingUpdate && model.hasUpdate
+                        Accessible.name: "去下载 v" + model.latestVersion
                         leftPadding: 9
                         rightPadding: 9
                         topPadding: 3
@@ -118,6 +119,9 @@ Item {
                             radius: height / 2
                             color: root.accent
                         }
+                        FocusRing {
+                            controlRadius: parent.height / 2
+                        }
                         onClicked: model.openDownload()
                     }
                     Txt {
@@ -130,6 +134,8 @@ Item {
                     AbstractButton {
                         objectName: "checkLink"
                         visible: !model.checkingUpdate && !model.hasUpdate
+                        // A button to a screen reader: it starts a check, it leads nowhere.
+                        Accessible.name: "检查更新"
                         implicitWidth: implicitContentWidth
                         implicitHeight: implicitContentHeight
                         contentItem: Txt {
@@ -137,6 +143,9 @@ Item {
                             size: 10.5
                             font.underline: true
                             color: Theme.secondary
+                        }
+                        FocusRing {
+                            controlRadius: 2
                         }
                         onClicked: model.checkUpdate()
                     }
@@ -149,6 +158,7 @@ Item {
                 id: cleanButton
                 objectName: "cleanButton"
                 enabled: !model.busy
+                Accessible.name: cleanLabel.text
                 leftPadding: 16
                 rightPadding: 16
                 topPadding: 9
@@ -169,6 +179,7 @@ Item {
                         color: "white"
                     }
                     Txt {
+                        id: cleanLabel
                         objectName: "cleanLabel"
                         text: model.busy ? "正在清理…" : "立即清理"
                         size: 13
@@ -179,6 +190,9 @@ Item {
                 background: Rectangle {
                     radius: height / 2
                     color: root.accent
+                }
+                FocusRing {
+                    controlRadius: parent.height / 2
                 }
                 onClicked: model.cleanNow()
             }

@@ -51,6 +51,8 @@ Card {
         }
         Toggle {
             objectName: "switch"
+            Accessible.name: card.title
+            Accessible.description: card.sub
             checked: card.on
             onToggled: card.switched(checked)
         }

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // A switch without a visible label: a capsule track with a round knob, in the palette's
-// highlight colour when on. `compact` gives the smaller size used in lists.
+// highlight colour when on. `compact` gives the smaller size used in lists. Having no label,
+// it takes its accessible name from its owner, which names it after its row.
 Switch {
     id: control
     property bool compact: false
@@ -38,5 +39,9 @@ Switch {
             border.color: Qt.rgba(0, 0, 0, 0.15)
             Behavior on x { NumberAnimation { duration: 120 } }
         }
+    }
+
+    FocusRing {
+        controlRadius: control.trackHeight / 2
     }
 }
