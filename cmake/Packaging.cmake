@@ -26,12 +26,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The QML modules the window imports (QtQuick brings QtQml.WorkerScript and the Window
-# types, Controls its Templates) are plugins no link names, and the window's Chinese texts
-# need a CJK font. The X11 and offscreen platform plugins come with libqt6gui6.
+# types, Controls its Templates, Dialogs the keep list's folder picker) are plugins no link
+# names, and the window's Chinese texts need a CJK font. The X11 and offscreen platform
+# plugins come with libqt6gui6. The package test checks this list against the imports.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, \
 qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, \
-fonts-noto-cjk")
+qml6-module-qtquick-dialogs, fonts-noto-cjk")
 # A Wayland session shows the window natively with it, through XWayland without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 

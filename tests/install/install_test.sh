@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One check of the installed files or of the Debian package: install_test.sh CHECK, run by
-# ctest with TAVRIN_BUILD_DIR, TAVRIN_VERSION, TAVRIN_INSTALL_PREFIX, TAVRIN_EXECUTABLE and
-# TAVRIN_MODULE (the window module's path below the prefix) set. Exits 77 (skipped) when a
+# ctest with TAVRIN_SOURCE_DIR, TAVRIN_BUILD_DIR, TAVRIN_VERSION, TAVRIN_INSTALL_PREFIX,
+# TAVRIN_EXECUTABLE, TAVRIN_MODULE (the window module's path below the prefix) and
+# TAVRIN_QT_QML (where Qt's QML modules are installed) set. Exits 77 (skipped) when a
 # tool it needs is missing; scripts/deps installs them all.
 set -euo pipefail
 check=$1
@@ -132,11 +133,28 @@ package)
   depends=$(dpkg-deb -f "$deb" Depends)
   # The package names, one a line, versions dropped.
   names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-  # What the window loads by name, and what dpkg-shlibdeps found the binaries linked to.
-  for package in qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts \
-      qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtqml-workerscript \
-      fonts-noto-cjk libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6; do
+  # The font of the window's texts, and what dpkg-shlibdeps found the binaries linked to.
+  for package in fonts-noto-cjk libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
+  done
+  # Every QML module the window imports, and every one those import or depend on (not the
+  # optional styles), is a plugin no link names: the package that ships its qmldir here
+  # must be a dependency. A module without a qmldir here is built into the QML engine, as
+  # the window's own tests run on this machine.
+  modules=$(sed -n 's/^import \([A-Za-z][A-Za-z.]*\).*/\1/p' "$TAVRIN_SOURCE_DIR"/src/ui/*.qml | grep -v '^Tavrin' | sort -u)
+  seen=""
+  while [ -n "$modules" ]; do
+    next=""
+    for module in $modules; do
+      case " $seen " in *" $module "*) continue ;; esac
+      seen="$seen $module"
+      qmldir=$TAVRIN_QT_QML/${module//.//}/qmldir
+      [ -f "$qmldir" ] || continue
+      package=$(dpkg -S "$qmldir" | cut -d: -f1)
+      grep -qxF "$package" <<<"$names" || fail "the window imports $module, but Depends lacks $package: $depends"
+      next="$next $(sed -nE 's/^(default import|import|depends) ([A-Za-z.]+).*/\2/p' "$qmldir")"
+    done
+    modules=$next
   done
   ;;
 *)
