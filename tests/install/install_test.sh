@@ -12,6 +12,8 @@ mkdir -p "$scratch/tmp"
 trap 'rm -rf "$scratch"' EXIT
 # The tools' temporary files stay in the scratch folder too.
 export TMPDIR=$scratch/tmp
+# The checks read Chinese text, whatever locale the tests were started in.
+export LC_ALL=C.UTF-8
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 need() { command -v "$1" >/dev/null || { echo "SKIP: $1 is not installed (Debian package $2)"; exit 77; }; }
@@ -85,7 +87,7 @@ manual)
   page=$usr/share/man/man1/tavrin.1
   lint=$(mandoc -T lint "$page" 2>&1) || true
   [ -z "$lint" ] || fail "mandoc -T lint: $lint"
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man --warnings: $warnings"
   grep -q "^\.TH TAVRIN 1 .*\"Tavrin $TAVRIN_VERSION\"" "$page" || fail "the page is not of version $TAVRIN_VERSION"
   # Every switch the program's usage text names has an entry of its own under OPTIONS.
@@ -97,7 +99,7 @@ manual)
   done
   # The categories by key with their folders on both platforms, the files and the agent,
   # as a reader sees them (one long line per paragraph, nothing hyphenated).
-  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$page" | col -b)
+  rendered=$(MANWIDTH=1000 man -l "$page" | col -b)
   for text in '(caches)' '(logs)' '(trash)' '(temp)' '(xcode)' '(updates)' '(downloads)' \
       '~/Library/Caches' '$XDG_CACHE_HOME' '~/.var/app/*/cache' '~/.Trash' '$XDG_DATA_HOME/Trash' \
       /private/var/folders /var/tmp '~/Downloads/Hollent下载' user-dirs.dirs \
