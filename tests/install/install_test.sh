@@ -90,6 +90,8 @@ manual)
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man --warnings: $warnings"
   grep -q "^\.TH TAVRIN 1 .*\"Tavrin $TAVRIN_VERSION\"" "$page" || fail "the page is not of version $TAVRIN_VERSION"
+  # man:tavrin(1), which the agent's service names as its documentation, finds it.
+  [ "$(MANPATH=$usr/share/man man -w 1 tavrin)" = "$page" ] || fail "man -w 1 tavrin does not find $page"
   # Every switch the program's usage text names has an entry of its own under OPTIONS.
   switches=$(HOME=$scratch "$TAVRIN_EXECUTABLE" --help | grep -oE -- '--[a-z-]+' | sort -u)
   [ -n "$switches" ] || fail "no switch in tavrin --help"
