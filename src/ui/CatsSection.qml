@@ -74,6 +74,8 @@ ColumnLayout {
                     Toggle {
                         objectName: "catSwitch"
                         compact: true
+                        Accessible.name: entry.modelData.title
+                        Accessible.description: entry.modelData.sub
                         // A key missing from the map counts as on.
                         checked: {
                             const on = section.m.cats[entry.modelData.key];

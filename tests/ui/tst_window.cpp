@@ -1,16 +1,23 @@
 // Qt Quick Test of the window: the real QML module, each test's model over a fresh user of
-// one scratch world, and a manifest server on 127.0.0.1.
+// one scratch world, and a manifest server on 127.0.0.1, on an offscreen laptop screen of
+// 1366 × 768 at 96 dots per inch, or the screen that $TAVRIN_UI_SCREEN describes.
 #include <sys/stat.h>
 
+#include <QAccessible>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJSValue>
 #include <QJsonDocument>
+#include <QPalette>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -26,16 +33,20 @@ Q_IMPORT_QML_PLUGIN(Tavrin_UiPlugin)
 class UiWorld : public QObject {
   Q_OBJECT
  public:
-  void create() { qt_ = std::make_unique<vm_test::QtWorld>(); }
+  void create() {
+    qt_ = std::make_unique<vm_test::QtWorld>();
+    platformPalette_ = QGuiApplication::palette();
+  }
   void release() {
     server_.reset();
     qt_.reset();
   }
 
-  // A fresh user whose download server does not answer.
+  // A fresh user whose download server does not answer, in the platform's palette.
   Q_INVOKABLE void reset() {
     server_.reset();
     qt_->reset();
+    QGuiApplication::setPalette(platformPalette_);
   }
   // Stores `value` under `key` as the settings store keeps it.
   Q_INVOKABLE void set(const QString& key, const QVariant& value) {
@@ -82,17 +93,66 @@ class UiWorld : public QObject {
     Cz::setUpdateServer(server_->base());
   }
 
+  // The application palette with the given roles ("window", "windowText", "base",
+  // "highlight") changed, as a desktop theme would set it.
+  Q_INVOKABLE void usePalette(const QVariantMap& roles) {
+    static const std::map<QString, QPalette::ColorRole> kRoles = {
+        {QStringLiteral("window"), QPalette::Window},
+        {QStringLiteral("windowText"), QPalette::WindowText},
+        {QStringLiteral("base"), QPalette::Base},
+        {QStringLiteral("highlight"), QPalette::Highlight}};
+    QPalette palette = QGuiApplication::palette();
+    for (auto it = roles.begin(); it != roles.end(); ++it)
+      palette.setColor(kRoles.at(it.key()), QColor(it.value().toString()));
+    QGuiApplication::setPalette(palette);
+  }
+
+  // What a screen reader finds below `root`: each visible item that takes the focus from
+  // the keyboard or has a control's role, with the name and role it is announced by.
+  Q_INVOKABLE QVariantList accessibleControls(QQuickItem* root) const {
+    QVariantList found;
+    collectControls(root, found);
+    return found;
+  }
+
  private:
+  static void collectControls(QQuickItem* item, QVariantList& found) {
+    static const QSet<QAccessible::Role> kControlRoles = {
+        QAccessible::Button,   QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ComboBox,
+        QAccessible::Slider,   QAccessible::SpinBox,  QAccessible::Link,        QAccessible::ScrollBar,
+        QAccessible::EditableText};
+    if (!item->isVisible()) return;
+    if (QAccessibleInterface* control = QAccessible::queryAccessibleInterface(item)) {
+      if (item->activeFocusOnTab() || kControlRoles.contains(control->role()))
+        found.append(QVariantMap{{QStringLiteral("item"), QVariant::fromValue<QObject*>(item)},
+                                 {QStringLiteral("name"), control->text(QAccessible::Name)},
+                                 {QStringLiteral("role"), int(control->role())}});
+    }
+    for (QQuickItem* child : item->childItems()) collectControls(child, found);
+  }
+
+  QPalette platformPalette_;
   std::unique_ptr<vm_test::QtWorld> qt_;
   std::unique_ptr<vm_test::HttpServer> server_;
 };
 
 class Setup : public QObject {
   Q_OBJECT
+ public:
+  // Before the application exists: its platform is chosen when it is made.
+  Setup() {
+    const QByteArray screen = qEnvironmentVariableIsEmpty("TAVRIN_UI_SCREEN")
+                                  ? QByteArrayLiteral(QUICK_TEST_SOURCE_DIR "/laptop-screen.json")
+                                  : qgetenv("TAVRIN_UI_SCREEN");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen);
+  }
+
  public slots:
   void applicationAvailable() {
     world_.create();
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // As when a screen reader runs: controls then fill in the names they derive themselves.
+    QAccessible::setActive(true);
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -21,6 +21,9 @@ TestCase {
     property var saves
 
     Component { id: viewComponent; ContentView {} }
+    Component { id: windowComponent; Main {} }
+    Component { id: labelComponent; Txt { text: "Tavrin 自动清理" } }
+    Component { id: pixelTextComponent; Text { text: "Tavrin 自动清理"; textFormat: Text.PlainText } }
     Component { id: spyComponent; SignalSpy { signalName: "saved" } }
 
     function init() { world.reset() }
@@ -43,6 +46,57 @@ TestCase {
     function sameColor(a, b) {
         return Math.round(a.r * 255) === Math.round(b.r * 255) && Math.round(a.g * 255) === Math.round(b.g * 255)
             && Math.round(a.b * 255) === Math.round(b.b * 255) && Math.round(a.a * 255) === Math.round(b.a * 255);
+    }
+
+    // The real window, on the test's laptop screen unless `properties` say otherwise, once
+    // its update check has ended and it has the keyboard.
+    function openWindow(properties) {
+        const win = createTemporaryObject(windowComponent, testCase, properties || {});
+        verify(win);
+        view = win.view;
+        tryCompare(view.m, "checkingUpdate", false, patience);
+        win.requestActivate();
+        tryVerify(() => win.active, patience);
+        return win;
+    }
+
+    // Settings under which every control of the window shows.
+    function showEveryControl() {
+        store({ scheduleOn: true, scheduleHours: 24, thresholdOn: true, thresholdPct: 15,
+                lastReport: "手动 · 12-20 21:14 · 释放 2 KB", totalFreed: 2048 });
+    }
+
+    // Where `item` lies in the window's visible area.
+    function boxInWindow(win, item) {
+        return item.mapToItem(win.contentItem, 0, 0, item.width, item.height);
+    }
+    function wholyInView(win, item) {
+        const box = boxInWindow(win, item);
+        return box.y >= 0 && box.y + box.height <= win.height;
+    }
+
+    // The controls in the order they are met on screen, left to right and top to bottom.
+    function controlsInScreenOrder() {
+        return [part("checkLink"), part("cleanButton"), part("loginSwitch"),
+                part("switch", part("scheduleCard")), part("hoursPicker"),
+                part("switch", part("thresholdCard")), part("thresholdSlider")]
+            .concat(view.m.catKeys().map(e => part("catSwitch", part("cat_" + e.key))));
+    }
+
+    // Tabs until `item` has the focus.
+    function tabTo(win, item) {
+        for (let i = 0; i < 20 && win.activeFocusItem !== item; ++i)
+            keyClick(Qt.Key_Tab);
+        compare(win.activeFocusItem, item);
+    }
+
+    // WCAG's contrast ratio, worked out here on its own.
+    function contrast(a, b) {
+        const channel = v => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+        const lum = c => 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+        const hi = Math.max(lum(a), lum(b));
+        const lo = Math.min(lum(a), lum(b));
+        return (hi + 0.05) / (lo + 0.05);
     }
 
     function part(name, under) {
@@ -350,6 +404,154 @@ TestCase {
         compare(part("lastReportText").maximumLineCount, 1);
         verify(part("totalFreedText").visible);
         compare(part("totalFreedText").text, "累计释放：" + view.m.fmt(2048));
+    }
+
+    // A label's size is in the same pixels as everything else, whatever dots per inch the
+    // screen reports (96 on Linux, 72 on macOS: the run named ui_window_mac_dpi).
+    function test_textSizeInPixels_data() {
+        return [10, 11, 13, 22, 26].map(size => ({ tag: String(size), size: size }));
+    }
+    function test_textSizeInPixels(row) {
+        const label = createTemporaryObject(labelComponent, stage, { size: row.size });
+        const pixels = createTemporaryObject(pixelTextComponent, stage, { "font.pixelSize": row.size });
+        compare(label.fontInfo.pixelSize, row.size);
+        compare(label.implicitWidth, pixels.implicitWidth);
+        compare(label.implicitHeight, pixels.implicitHeight);
+    }
+
+    function test_windowOnALowScreen_data() {
+        return [
+            { tag: "wheel", scroll: win => {
+                for (let i = 0; i < 40; ++i)
+                    mouseWheel(win.contentItem, 200, 300, 0, -120);
+            } },
+            { tag: "end", scroll: win => keyClick(Qt.Key_End) },
+            { tag: "pageDown", scroll: win => {
+                for (let i = 0; i < 5; ++i)
+                    keyClick(Qt.Key_PageDown);
+            } },
+            { tag: "down", scroll: win => {
+                for (let i = 0; i < 20; ++i)
+                    keyClick(Qt.Key_Down);
+            } },
+        ];
+    }
+    function test_windowOnALowScreen(row) {
+        showEveryControl();
+        const win = openWindow();
+        compare(win.availableHeight, 768);  // read from the screen
+        verify(win.scrolls);
+        compare(win.height, 768);
+        compare(win.maximumHeight, 768);
+        compare(win.width, 560);
+        const last = part("totalFreedText");
+        verify(!wholyInView(win, last), "the footer shows without scrolling");
+        row.scroll(win);
+        tryVerify(() => wholyInView(win, last), patience, "the footer cannot be scrolled into view");
+        // Back to the top by keys.
+        keyClick(Qt.Key_Home);
+        tryVerify(() => wholyInView(win, part("header")), patience);
+    }
+
+    function test_windowThatFitsIsAsBefore() {
+        showEveryControl();
+        const win = openWindow({ availableHeight: 2000 });
+        verify(!win.scrolls);
+        compare(win.height, Math.trunc(view.implicitHeight));
+        compare(win.minimumHeight, win.height);
+        compare(win.maximumHeight, win.height);
+        compare(win.width, 560);
+        keyClick(Qt.Key_End);
+        mouseWheel(win.contentItem, 200, 300, 0, -360);
+        compare(part("scroller", win.contentItem).contentY, 0);
+        verify(wholyInView(win, part("totalFreedText")));
+    }
+
+    function test_accessibleNames_data() {
+        return [
+            { tag: "upToDate", manifest: "", update: "checkLink", updateName: "检查更新" },
+            { tag: "newer", manifest: '{"version": "99.0", "url": "https://dl.example/t.dmg"}',
+              update: "downloadButton", updateName: "去下载 v99.0" },
+        ];
+    }
+    function test_accessibleNames(row) {
+        showEveryControl();
+        if (row.manifest)
+            world.serveManifest(row.manifest);
+        const win = openWindow();
+        const found = world.accessibleControls(win.contentItem);
+        for (const control of found)
+            verify(control.name !== "", "no name for " + control.item + " of role " + control.role);
+
+        const expected = [
+            { item: part(row.update), role: Accessible.Button, name: row.updateName },
+            { item: part("cleanButton"), role: Accessible.Button, name: "立即清理" },
+            { item: part("loginSwitch"), role: Accessible.CheckBox, name: "开机自动运行" },
+            { item: part("switch", part("scheduleCard")), role: Accessible.CheckBox, name: "① 定时清理" },
+            { item: part("hoursPicker"), role: Accessible.ComboBox, name: "定时清理间隔：24 小时（每天）" },
+            { item: part("switch", part("thresholdCard")), role: Accessible.CheckBox, name: "② 空间不足时清理" },
+            { item: part("thresholdSlider"), role: Accessible.Slider, name: "剩余空间低于 15% 时自动清理" },
+        ].concat(view.m.catKeys().map(e => ({ item: part("catSwitch", part("cat_" + e.key)),
+                                               role: Accessible.CheckBox, name: e.title })));
+        for (const want of expected) {
+            const got = found.find(c => c.item === want.item);
+            verify(got, want.name + " is not found by a screen reader");
+            compare(got.role, want.role, want.name);
+            compare(got.name, want.name);
+        }
+        // The scroll bar is the one control beyond those.
+        compare(found.filter(c => !expected.some(e => e.item === c.item)).map(c => c.role),
+                [Accessible.ScrollBar]);
+    }
+
+    function test_tabFollowsTheScreen() {
+        showEveryControl();
+        const win = openWindow();
+        const order = controlsInScreenOrder();
+        for (let i = 0; i < order.length; ++i) {
+            keyClick(Qt.Key_Tab);
+            compare(win.activeFocusItem, order[i], "Tab " + (i + 1) + " reached " + win.activeFocusItem);
+            tryVerify(() => wholyInView(win, order[i]), patience, "Tab " + (i + 1) + " is out of view");
+        }
+        keyClick(Qt.Key_Tab);
+        compare(win.activeFocusItem, order[0], "Tab does not wrap around to the first control");
+        for (let i = order.length - 1; i >= 0; --i) {
+            keyClick(Qt.Key_Backtab);
+            compare(win.activeFocusItem, order[i], "Shift+Tab " + (order.length - i));
+            tryVerify(() => wholyInView(win, order[i]), patience);
+        }
+    }
+
+    function test_focusRing_data() {
+        return [
+            { tag: "light", palette: { window: "#efefef", windowText: "#000000", base: "#ffffff",
+                                       highlight: "#308cc6" } },
+            { tag: "dark", palette: { window: "#353535", windowText: "#ffffff", base: "#191919",
+                                      highlight: "#2a82da" } },
+            // A highlight too close to the window to show a ring by itself.
+            { tag: "darkFaintHighlight", palette: { window: "#353535", windowText: "#eeeeec",
+                                                    base: "#2d2d2d", highlight: "#15539e" } },
+        ];
+    }
+    function test_focusRing(row) {
+        showEveryControl();
+        world.usePalette(row.palette);
+        const win = openWindow();
+        compare(String(Theme.window), row.palette.window);
+        for (const control of controlsInScreenOrder()) {
+            const ring = part("focusRing", control);
+            verify(!ring.visible, "a ring before the focus comes");
+            tabTo(win, control);
+            verify(ring.visible, "no ring on " + control);
+            verify(ring.width > control.width && ring.height > control.height);
+            verify(contrast(ring.border.color, Theme.window) >= 3, "ring hard to see on the window");
+            verify(contrast(ring.border.color, Theme.controlBackground) >= 3, "ring hard to see on a card");
+        }
+        // A click gives the focus without a ring.
+        const login = part("loginSwitch");
+        mouseClick(login);
+        compare(win.activeFocusItem, login);
+        verify(!part("focusRing", login).visible);
     }
 }
 }
