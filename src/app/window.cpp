@@ -1,5 +1,7 @@
 #include "app/window.hpp"
 
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -16,6 +18,13 @@ void prepareQuick() {
   // One look on every platform, drawn from the system palette, unless the user asks for
   // another style.
   if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE")) QQuickStyle::setStyle(QStringLiteral("Fusion"));
+  // Every text of the window is Chinese, so its face is named. Left to the default family
+  // (a Latin one), each label would reach its Chinese glyphs through fontconfig's fallback
+  // list: a second face loaded for every weight, every label shaped in two runs, and in a
+  // locale that is not Chinese the Japanese forms of the glyphs (Noto Sans CJK JP).
+  QFont font = QGuiApplication::font();
+  font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+  QGuiApplication::setFont(font);
 }
 
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {

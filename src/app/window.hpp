@@ -6,7 +6,8 @@ class Model;
 
 namespace app {
 
-// Settings that must be made before the first QML engine exists (the controls' style).
+// Settings that must be made before the first QML engine exists (the controls' style, the
+// window's font); the application must exist.
 void prepareQuick();
 
 // Loads the window of the Tavrin.Ui module into `engine` and returns it, or nullptr when
