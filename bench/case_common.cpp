@@ -32,6 +32,14 @@ std::string bytesText(std::int64_t bytes) {
   return buf;
 }
 
+std::string figureText(double value, bool memory) {
+  char buf[64];
+  if (memory) std::snprintf(buf, sizeof buf, "%.1f MiB", value / 1024.0);
+  else if (value < 1) std::snprintf(buf, sizeof buf, "%.2f ms", value * 1000.0);
+  else std::snprintf(buf, sizeof buf, "%.3f s", value);
+  return buf;
+}
+
 void progress(const std::string& what) {
   static const auto start = std::chrono::steady_clock::now();
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

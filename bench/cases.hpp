@@ -37,8 +37,24 @@ struct Check {
   std::string text;
 };
 
+// A figure of a whole program, ours and the reference's, one sample per measured run.
+struct Measure {
+  std::string what;     // "CPU", "peak RSS", ...
+  bool memory = false;  // samples in KiB; else in seconds
+  Samples ours;
+  Samples theirs;
+};
+
+struct ProcessRow {
+  std::string ours;
+  std::string reference;
+  std::vector<Measure> measures;
+};
+
 struct CaseResult {
   std::vector<Row> rows;
+  std::vector<ProcessRow> processes;
+  std::vector<std::string> notes;  // printed under the table of processes
   std::vector<Check> checks;
   std::vector<std::pair<std::string, ProbeResult>> probes;
 };
@@ -53,12 +69,19 @@ CaseResult caseOldFiles(const Context& ctx, const TreeModel& model, const std::s
 CaseResult caseWholeTree(const Context& ctx);
 // Case 4, on freshly generated caches-like trees.
 CaseResult caseCaches(const Context& ctx);
+// Case 5: `tavrin --check` as a whole process against the check alone.
+CaseResult caseCheck(const Context& ctx);
+// Case 6: the window's start against a minimal Qt Quick Controls window.
+CaseResult caseWindow(const Context& ctx);
 
 // Flushes the file system holding `path`, so that a timed run does not pay for the
 // write-back of the tree just made.
 void settle(const std::string& path);
 
 std::string bytesText(std::int64_t bytes);
+
+// A figure as the tables show it: "2.31 ms", "1.204 s", "3.7 MiB" (`memory`: KiB in).
+std::string figureText(double value, bool memory);
 
 // One line on standard error, so that a long run shows where it is.
 void progress(const std::string& what);

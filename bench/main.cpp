@@ -1,5 +1,6 @@
 // Side-by-side benchmark of the engine's sweeps against du, find and rm on generated
-// trees. Exits 1 when any case disagrees, 2 when it cannot run.
+// trees, and of the program's check and window against the least they could cost. Exits 1
+// when any case disagrees, 2 when it cannot run.
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "options.hpp"
 #include "parallel.hpp"
 #include "probe.hpp"
+#include "process.hpp"
 #include "report.hpp"
 #include "scratch.hpp"
 #include "walk.hpp"
@@ -64,12 +66,15 @@ int run(const Options& opt) {
   }
   if (has('3')) results.push_back(caseWholeTree(ctx));
   if (has('4')) results.push_back(caseCaches(ctx));
+  if (has('5')) results.push_back(caseCheck(ctx));
+  if (has('6')) results.push_back(caseWindow(ctx));
 
-  int threads = 1;
+  int threads = 0;
   for (const auto& c : results)
     for (const auto& [name, p] : c.probes) threads = std::max(threads, p.threads);
-  std::printf("engine threads: %d (most seen in the process during any probed call), at most %u here "
-              "(Cleaner::workers())\n", threads, Cleaner::workers());
+  if (threads > 0)
+    std::printf("engine threads: %d (most seen in the process during any probed call), at most %u here "
+                "(Cleaner::workers())\n", threads, Cleaner::workers());
   const bool ok = printReport(results, maxRssKb());
   if (!opt.keep) dropScratch(ctx.scratch, ctx.threads);
   return ok ? 0 : 1;
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
   const Options opt = parseOptions(argc, argv);
   try {
     if (!opt.probeOp.empty()) return probeMain(opt.probeOp, opt.probePath);
+    if (!opt.measure.empty()) return measureMain(opt.measure);
     return run(opt);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tavrin_bench: %s\n", e.what());

@@ -2,6 +2,7 @@
 // The command line of the benchmark.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -12,11 +13,13 @@ struct Options {
   int warmups = 1;
   std::uint64_t seed = 20261221;
   std::string dir;            // scratch folder; empty: the one beside the build
-  std::string cases = "1234";
+  std::string cases = "123456";
   bool keep = false;
   bool makeTree = false;      // only generate the first case's tree and keep it (for profiling)
   // Internal: run one engine call for the memory probe.
   std::string probeOp, probePath;
+  // Internal: run one program and report what it cost (process.hpp).
+  std::vector<std::string> measure;
 };
 
 // Exits with a message on a bad command line.

@@ -17,9 +17,8 @@ std::string mib(long long kb) {
   return buf;
 }
 
-}  // namespace
-
-bool printReport(const std::vector<CaseResult>& cases, long long benchPeakKb) {
+// The sweeps' table and every run of it.
+void printRows(const std::vector<CaseResult>& cases) {
   std::printf("\n| ours | median | min | reference | median | min | ours/ref (medians) |\n");
   std::printf("|---|---:|---:|---|---:|---:|---:|\n");
   for (const auto& c : cases)
@@ -33,18 +32,14 @@ bool printReport(const std::vector<CaseResult>& cases, long long benchPeakKb) {
   for (const auto& c : cases)
     for (const auto& r : c.rows) {
       std::printf("  %s:", r.ours.c_str());
-      for (double t : r.oursTimes.seconds) std::printf(" %.3f", t);
+      for (double t : r.oursTimes.values) std::printf(" %.3f", t);
       std::printf("\n    %s:", r.reference.c_str());
-      for (double t : r.theirTimes.seconds) std::printf(" %.3f", t);
+      for (double t : r.theirTimes.values) std::printf(" %.3f", t);
       std::printf("\n");
     }
-  bool all = true;
-  std::printf("\nagreement:\n");
-  for (const auto& c : cases)
-    for (const auto& k : c.checks) {
-      all = all && k.ok;
-      std::printf("  %s  %s\n", k.ok ? "ok  " : "FAIL", k.text.c_str());
-    }
+}
+
+void printProbes(const std::vector<CaseResult>& cases, long long benchPeakKb) {
   std::printf("\npeak resident memory of the engine, each call alone in a fresh process (VmHWM; "
               "getrusage ru_maxrss in brackets, which on Linux also holds the spawning image's peak):\n");
   for (const auto& c : cases)
@@ -53,6 +48,58 @@ bool printReport(const std::vector<CaseResult>& cases, long long benchPeakKb) {
                   mib(p.maxRssKb).c_str(), p.threads, p.threads == 1 ? "" : "s", p.seconds);
   std::printf("  benchmark process (generator, checks and the in-process runs): ru_maxrss %s\n",
               mib(benchPeakKb).c_str());
+}
+
+// The whole-program cases: a line per figure, medians and minimums, and every run.
+void printProcesses(const std::vector<CaseResult>& cases) {
+  bool any = false;
+  for (const auto& c : cases) any = any || !c.processes.empty();
+  if (!any) return;
+  std::printf("\nwhole programs, started in turn:\n\n");
+  std::printf("| ours | reference | figure | ours: median | min | reference: median | min | ours/ref (medians) |\n");
+  std::printf("|---|---|---|---:|---:|---:|---:|---:|\n");
+  for (const auto& c : cases)
+    for (const auto& p : c.processes)
+      for (const auto& m : p.measures) {
+        const double ratio = m.theirs.median() > 0 ? m.ours.median() / m.theirs.median() : 0;
+        std::printf("| `%s` | %s | %s | %s | %s | %s | %s | %.2f× |\n", p.ours.c_str(), p.reference.c_str(),
+                    m.what.c_str(), figureText(m.ours.median(), m.memory).c_str(),
+                    figureText(m.ours.min(), m.memory).c_str(), figureText(m.theirs.median(), m.memory).c_str(),
+                    figureText(m.theirs.min(), m.memory).c_str(), ratio);
+      }
+  for (const auto& c : cases)
+    for (const auto& note : c.notes) std::printf("\n%s\n", note.c_str());
+  std::printf("\nevery measured run, in order (ms, or MiB):\n");
+  for (const auto& c : cases)
+    for (const auto& p : c.processes)
+      for (const auto& m : p.measures) {
+        const double scale = m.memory ? 1.0 / 1024 : 1000;
+        for (const auto* side : {&m.ours, &m.theirs}) {
+          std::printf("  %s, %s:", side == &m.ours ? p.ours.c_str() : p.reference.c_str(), m.what.c_str());
+          for (double v : side->values) std::printf(" %.*f", m.memory ? 1 : 2, v * scale);
+          std::printf("\n");
+        }
+      }
+}
+
+}  // namespace
+
+bool printReport(const std::vector<CaseResult>& cases, long long benchPeakKb) {
+  bool rows = false, probes = false;
+  for (const auto& c : cases) {
+    rows = rows || !c.rows.empty();
+    probes = probes || !c.probes.empty();
+  }
+  if (rows) printRows(cases);
+  printProcesses(cases);
+  bool all = true;
+  std::printf("\nagreement:\n");
+  for (const auto& c : cases)
+    for (const auto& k : c.checks) {
+      all = all && k.ok;
+      std::printf("  %s  %s\n", k.ok ? "ok  " : "FAIL", k.text.c_str());
+    }
+  if (probes) printProbes(cases, benchPeakKb);
   std::printf("\n%s\n", all ? "all cases agree" : "DISAGREEMENT: a fast wrong answer fails the benchmark");
   return all;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The scratch folder every tree is made in. It must be on the file system being measured
-// (by default beside the build), never in a system or temporary folder or the home itself,
-// and it is only ever emptied when the benchmark made it (a marker file says so).
+// (by default beside the build, wherever the clone lies), it is only ever emptied when the
+// benchmark made it (a marker file says so) or it is empty, and it is never the system's
+// temporary folder itself, the root, or a folder that holds the home.
 #include <string>
 
 namespace bench {

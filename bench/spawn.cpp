@@ -13,14 +13,11 @@
 extern char** environ;
 
 namespace bench {
-namespace {
 
-std::string slurp(const std::string& path) {
+std::string fileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-}  // namespace
 
 std::string shellQuoted(const std::vector<std::string>& argv) {
   std::string s;
@@ -75,8 +72,8 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& scratch
   if (rc != 0) throw std::runtime_error("cannot start " + run.command + ": " + std::strerror(rc));
   run.seconds = std::chrono::duration<double>(stop - start).count();
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = slurp(outPath);
-  run.err = slurp(errPath);
+  run.out = fileText(outPath);
+  run.err = fileText(errPath);
   return run;
 }
 

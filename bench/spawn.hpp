@@ -20,4 +20,7 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& scratch
 
 std::string shellQuoted(const std::vector<std::string>& argv);
 
+// The whole text of a file; empty when it cannot be read.
+std::string fileText(const std::string& path);
+
 }  // namespace bench

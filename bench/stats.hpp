@@ -5,9 +5,10 @@
 
 namespace bench {
 
+// One value per measured run: seconds, or KiB for memory.
 struct Samples {
-  std::vector<double> seconds;
-  void add(double s) { seconds.push_back(s); }
+  std::vector<double> values;
+  void add(double v) { values.push_back(v); }
   double median() const;
   double min() const;
 };
