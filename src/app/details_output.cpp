@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/path_text.hpp"
+#include "core/why_text.hpp"
 
 namespace app {
 namespace {
@@ -37,20 +38,6 @@ void putPath(nlohmann::json& object, const std::string& path) {
 
 }  // namespace
 
-std::string whyText(Cleaner::Why why, int error) {
-  switch (why) {
-    case Cleaner::Why::Kept: return "在保留列表中";
-    case Cleaner::Why::Special: return "套接字、管道或设备，保留";
-    case Cleaner::Why::OtherFileSystem: return "在另一个文件系统上";
-    case Cleaner::Why::MountPoint: return "挂载点";
-    case Cleaner::Why::OtherUser: return "其他用户的文件";
-    case Cleaner::Why::Permission: return "没有权限";
-    case Cleaner::Why::Busy: return "正在使用";
-    case Cleaner::Why::Failed: break;
-  }
-  return "删除失败（错误 " + std::to_string(error) + "）";
-}
-
 void printPreview(const Cleaner::Details& details, std::ostream& out) {
   out << "可释放 " << Cleaner::fmt(details.freed) << '\n';
   for (const Cleaner::CategoryDetail& category : details.categories) {
@@ -65,7 +52,7 @@ void printResisted(const Cleaner::Details& details, std::ostream& out) {
   out << "  未能删除：" << details.resistedCount << " 项\n";
   for (std::size_t i = 0; i < details.resisted.size() && i < kResistedShown; ++i) {
     const Cleaner::Resisted& entry = details.resisted[i];
-    out << "    " << Cz::escapedPath(entry.path) << "（" << whyText(entry.why, entry.error) << "）\n";
+    out << "    " << Cz::escapedPath(entry.path) << "（" << Cz::whyText(entry.why, entry.error) << "）\n";
   }
 }
 

@@ -8,9 +8,6 @@
 
 namespace app {
 
-// The reason an entry stayed, for people.
-std::string whyText(Cleaner::Why why, int error);
-
 // --preview: "可释放 " and the total, each category's line, and under it one line per
 // item: its size, two blanks, its path.
 void printPreview(const Cleaner::Details& details, std::ostream& out);

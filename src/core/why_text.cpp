@@ -1,0 +1,19 @@
+#include "core/why_text.hpp"
+
+namespace Cz {
+
+std::string whyText(Cleaner::Why why, int error) {
+  switch (why) {
+    case Cleaner::Why::Kept: return "在保留列表中";
+    case Cleaner::Why::Special: return "套接字、管道或设备，保留";
+    case Cleaner::Why::OtherFileSystem: return "在另一个文件系统上";
+    case Cleaner::Why::MountPoint: return "挂载点";
+    case Cleaner::Why::OtherUser: return "其他用户的文件";
+    case Cleaner::Why::Permission: return "没有权限";
+    case Cleaner::Why::Busy: return "正在使用";
+    case Cleaner::Why::Failed: break;
+  }
+  return "删除失败（错误 " + std::to_string(error) + "）";
+}
+
+}  // namespace Cz
