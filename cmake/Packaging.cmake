@@ -28,11 +28,14 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The QML modules the window imports (QtQuick brings QtQml.WorkerScript and the Window
 # types, Controls its Templates, Dialogs the keep list's folder picker) are plugins no link
 # names, and the window's Chinese texts need a CJK font. The X11 and offscreen platform
-# plugins come with libqt6gui6. The package test checks this list against the imports.
+# plugins come with libqt6gui6; the window's icon is an SVG, drawn by libqt6svg6's icon
+# engine plugin. The package test checks this list against the imports.
+# Where the platform has no folder dialog of its own, Dialogs shows its Qt Quick one, whose
+# files import Qt.labs.folderlistmodel (its qmldir does not say so).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, \
 qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, \
-qml6-module-qtquick-dialogs, fonts-noto-cjk")
+qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, fonts-noto-cjk, libqt6svg6")
 # A Wayland session shows the window natively with it, through XWayland without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 

@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Shoot once the update check has ended (or after a while without it) and a few frames
-  // have been drawn since.
+  // Shoot once the update check and the first scan have ended (or after a while without
+  // them) and a few frames have been drawn since.
   QElapsedTimer clock;
   clock.start();
   int frames = 0;
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   QTimer poll;
   int status = 1;
   QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-    const bool settled = !model->checkingUpdate() || clock.elapsed() > 15000;
+    const bool settled = (!model->checkingUpdate() && !model->scanning()) || clock.elapsed() > 15000;
     if (!settled || frames < 3) {
       window->update();
       return;

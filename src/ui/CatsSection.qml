@@ -4,7 +4,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The cleaning scope: one row per category, each with a switch that takes the category
-// out of every later clean. A flip is the one place where the scope is saved.
+// out of every later clean. A flip is the one place where the scope is saved. Each row also
+// shows what its category would free now and opens the list of it; the keep list opens
+// beside the title.
 ColumnLayout {
     id: section
     required property Model m
@@ -12,10 +14,27 @@ ColumnLayout {
 
     spacing: 8
 
-    Txt {
-        text: "清理范围（都会清，可单独关掉）"
-        size: 13
-        font.weight: Font.DemiBold
+    RowLayout {
+        Layout.fillWidth: true
+        Txt {
+            Layout.fillWidth: true
+            text: "清理范围（都会清，可单独关掉）"
+            size: 13
+            font.weight: Font.DemiBold
+        }
+        LinkButton {
+            objectName: "keepLink"
+            text: "不清理的位置"
+            onClicked: keepView.show(this)
+        }
+    }
+    KeepView {
+        id: keepView
+        m: section.m
+    }
+    PreviewList {
+        id: itemsView
+        m: section.m
     }
 
     Card {
@@ -55,11 +74,21 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 1
-                        Txt {
+                        RowLayout {
                             Layout.fillWidth: true
-                            text: entry.modelData.title
-                            size: 12
-                            font.weight: Font.Medium
+                            spacing: 8
+                            Txt {
+                                Layout.fillWidth: true
+                                text: entry.modelData.title
+                                size: 12
+                                font.weight: Font.Medium
+                            }
+                            CatSize {
+                                m: section.m
+                                key: entry.modelData.key
+                                title: entry.modelData.title
+                                onClicked: itemsView.showFor(entry.modelData, this)
+                            }
                         }
                         Txt {
                             objectName: "catSub"

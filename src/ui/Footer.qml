@@ -46,6 +46,18 @@ ColumnLayout {
         maximumLineCount: 1
         elide: Text.ElideRight
     }
+    // After a clean of this window that left something behind; the list is one click away.
+    LinkButton {
+        objectName: "resistedLink"
+        visible: footer.m.resistedCount > 0
+        text: "未能删除 " + footer.m.resistedCount + " 项"
+        Accessible.description: "查看未能删除的内容和原因"
+        onClicked: resistedView.show(this)
+    }
+    ResistedList {
+        id: resistedView
+        m: footer.m
+    }
     Txt {
         objectName: "totalFreedText"
         visible: footer.m.totalFreed >= 1

@@ -39,7 +39,8 @@ Cz::CatMap toCatMap(const QVariantMap& cats) {
 
 Model::Model(QObject* parent) : Model(Seams{}, parent) {}
 
-Model::Model(Seams seams, QObject* parent) : QObject(parent), seams_(std::move(seams)) {
+Model::Model(Seams seams, QObject* parent)
+    : QObject(parent), seams_(std::move(seams)), scan_(seams_.preview) {
   disk_ = Cleaner::diskInfo();
   busy_ = false;
   latestVersion_.clear();
@@ -64,8 +65,11 @@ Model::Model(Seams seams, QObject* parent) : QObject(parent), seams_(std::move(s
                             &Model::latestVersionChanged, &Model::latestURLChanged,
                             &Model::checkingUpdateChanged, &Model::updateCheckedChanged})
     connect(this, signal, this, &Model::bump);
+  connect(&scan_, &viewmodel::Scan::countingChanged, this, &Model::scanningChanged);
+  connect(&scan_, &viewmodel::Scan::landed, this, &Model::takePreview);
 
   checkUpdate();
+  scan();
 }
 
 Model::~Model() {
@@ -127,27 +131,32 @@ void Model::cleanNow() {
   if (busy_) return;
   busy_ = true;
   emit busyChanged();
+  // A scan still running saw the folders before this clean; its result would be stale.
+  scan_.stale();
   // The worker posts its result to the application object, which outlives any model,
   // and the guard drops it if this model has gone meanwhile.
   QPointer<Model> self(this);
   QThreadPool::globalInstance()->start([self] {
     // The clean reads the selection from the store, not from this model.
-    Cz::doClean("手动");
+    auto details = std::make_shared<Cleaner::Details>();
+    Cz::doClean("手动", details.get());
     if (QCoreApplication* application = QCoreApplication::instance())
       QMetaObject::invokeMethod(
-          application, [self] {
-            if (self) self->publishClean();
+          application, [self, details] {
+            if (self) self->publishClean(*details);
           },
           Qt::QueuedConnection);
   });
 }
 
-void Model::publishClean() {
+void Model::publishClean(const Cleaner::Details& details) {
+  setResisted(details);
   lastReport_ = QString::fromStdString(Cz::lastReport());
   emit lastReportChanged();
   totalFreed_ = Cz::totalFreed();
   emit totalFreedChanged();
   setDisk(Cleaner::diskInfo());
+  scan();
   busy_ = false;
   emit busyChanged();
 }

@@ -1,17 +1,25 @@
 #pragma once
 // The window's observable state and its actions. Mirrors the settings so the controls can
 // bind to them, holds the disk figures and the outcome of cleaning, and runs the update
-// check. All of it lives on the main thread; background work hands its results back there.
+// check, and previews what a clean would remove. All of it lives on the main thread;
+// background work hands its results back there.
+#include <QAbstractItemModel>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "cleaner/cleaner.hpp"
 #include "viewmodel/manifest_fetch.hpp"
+#include "viewmodel/preview_items.hpp"
+#include "viewmodel/scan.hpp"
 
 class Model : public QObject {
   Q_OBJECT
@@ -41,13 +49,27 @@ class Model : public QObject {
   // What the store and the agent's file say right now, not the model's copy, read afresh
   // on every revision: {agentInstalled, anyAutoOn, launchAtLogin}.
   Q_PROPERTY(QVariantMap agentState READ agentState NOTIFY revisionChanged)
+  // What a clean would free now, category by category, enabled or not, as the last scan
+  // found it: key → bytes, a category not scanned yet missing. `scanning` while one runs.
+  Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
+  Q_PROPERTY(QVariantMap freeable READ freeable NOTIFY freeableChanged)
+  // What the category of the last showItems() would remove, largest first.
+  Q_PROPERTY(QAbstractItemModel* items READ items CONSTANT)
+  // The stored keep list, each path written for people.
+  Q_PROPERTY(QStringList keepList READ keepList NOTIFY keepListChanged)
+  // What the window's last clean could not remove: how many in all, and the first of them
+  // (Cleaner::Details::kMostResisted at most) as [{path, reason}].
+  Q_PROPERTY(qint64 resistedCount READ resistedCount NOTIFY resistedChanged)
+  Q_PROPERTY(QVariantList resisted READ resisted NOTIFY resistedChanged)
 
  public:
   // What tests replace: how long the update request may stay idle and take in all, and
-  // how an address is handed to the desktop (QDesktopServices by default).
+  // how an address is handed to the desktop (QDesktopServices by default), and what a scan
+  // runs off the GUI thread.
   struct Seams {
     viewmodel::FetchLimits updateLimits;
     std::function<void(const QUrl&)> openUrl;
+    viewmodel::Scan::Preview preview = Cleaner::preview;
   };
 
   explicit Model(QObject* parent = nullptr);
@@ -80,6 +102,12 @@ class Model : public QObject {
   bool updateChecked() const { return updateChecked_; }
   bool hasUpdate() const;
   int revision() const { return revision_; }
+  bool scanning() const { return scan_.counting(); }
+  QVariantMap freeable() const { return freeable_; }
+  QAbstractItemModel* items() { return &items_; }
+  QStringList keepList() const;
+  qint64 resistedCount() const { return resistedCount_; }
+  QVariantList resisted() const { return resisted_; }
 
   // Writes all six settings to the store, then brings the agent in line with them.
   Q_INVOKABLE void save();
@@ -92,6 +120,20 @@ class Model : public QObject {
   // Opens latestURL in the browser; only http and https addresses, since the address comes
   // from the network and a file: or custom-scheme one could open a local file or a program.
   Q_INVOKABLE void openDownload();
+
+  // Previews every category, enabled or not, with the stored keep list, off the GUI thread;
+  // runs when the model is made and after each clean and each change of the keep list.
+  Q_INVOKABLE void scan();
+  // Fills `items` with what the category `key` would remove, and refills it as scans land.
+  Q_INVOKABLE void showItems(const QString& key);
+  // Adds the item of `row` to the keep list and takes it out of the preview at once, then
+  // scans again. False, changing nothing, when the keep list cannot name it (its path is
+  // not UTF-8, and the store holds text).
+  Q_INVOKABLE bool keepItem(int row);
+  // Adds a folder the user chose (a file: URL) to the keep list, then scans again.
+  Q_INVOKABLE void addKeep(const QUrl& folder);
+  // Removes entry `index` of keepList, then scans again.
+  Q_INVOKABLE void removeKeep(int index);
 
   // Helpers for the view.
   Q_INVOKABLE void setCat(const QString& key, bool on);  // one entry of cats
@@ -122,6 +164,10 @@ class Model : public QObject {
   void updateCheckedChanged();
   void revisionChanged();
   void saved();  // after every save(), once the agent is in line
+  void scanningChanged();
+  void freeableChanged();
+  void keepListChanged();
+  void resistedChanged();
 
  private:
   // A setting notifies only when it really changes, so a control that writes back the value
@@ -134,7 +180,11 @@ class Model : public QObject {
   }
   void bump();
   void setDisk(const Cleaner::DiskInfo& value);
-  void publishClean();
+  void publishClean(const Cleaner::Details& details);
+  // The preview's side, in model_preview.cpp.
+  void takePreview(std::shared_ptr<Cleaner::Details> details);
+  Cleaner::CategoryDetail* previewed(const QString& key);
+  void setResisted(const Cleaner::Details& details);
   void publishManifest(const QString& version, const QString& url);
 
   Seams seams_;
@@ -154,5 +204,13 @@ class Model : public QObject {
   bool checkingUpdate_ = false;
   bool updateChecked_ = false;
   int revision_ = 0;
+  viewmodel::Scan scan_;
+  std::shared_ptr<Cleaner::Details> preview_;  // the last scan's, less what was kept since
+  QVariantMap freeable_;
+  QString shownKey_;  // whose items `items_` lists
+  viewmodel::PreviewItems items_;
+  std::vector<std::string> keep_;  // as last read from the store
+  qint64 resistedCount_ = 0;
+  QVariantList resisted_;
   QNetworkAccessManager network_;  // last member: destroyed first
 };

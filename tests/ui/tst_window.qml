@@ -79,8 +79,9 @@ TestCase {
     function controlsInScreenOrder() {
         return [part("checkLink"), part("cleanButton"), part("loginSwitch"),
                 part("switch", part("scheduleCard")), part("hoursPicker"),
-                part("switch", part("thresholdCard")), part("thresholdSlider")]
-            .concat(view.m.catKeys().map(e => part("catSwitch", part("cat_" + e.key))));
+                part("switch", part("thresholdCard")), part("thresholdSlider"), part("keepLink")]
+            .concat(...view.m.catKeys().map(e => [part("catSize", part("cat_" + e.key)),
+                                                  part("catSwitch", part("cat_" + e.key))]));
     }
 
     // Tabs until `item` has the focus.
@@ -479,6 +480,7 @@ TestCase {
         if (row.manifest)
             world.serveManifest(row.manifest);
         const win = openWindow();
+        tryCompare(view.m, "scanning", false, patience);
         const found = world.accessibleControls(win.contentItem);
         for (const control of found)
             verify(control.name !== "", "no name for " + control.item + " of role " + control.role);
@@ -491,8 +493,11 @@ TestCase {
             { item: part("hoursPicker"), role: Accessible.ComboBox, name: "定时清理间隔：24 小时（每天）" },
             { item: part("switch", part("thresholdCard")), role: Accessible.CheckBox, name: "② 空间不足时清理" },
             { item: part("thresholdSlider"), role: Accessible.Slider, name: "剩余空间低于 15% 时自动清理" },
-        ].concat(view.m.catKeys().map(e => ({ item: part("catSwitch", part("cat_" + e.key)),
-                                               role: Accessible.CheckBox, name: e.title })));
+            { item: part("keepLink"), role: Accessible.Button, name: "不清理的位置" },
+        ].concat(...view.m.catKeys().map(e => [
+            { item: part("catSize", part("cat_" + e.key)), role: Accessible.Button,
+              name: e.title + "：可释放 " + view.m.fmt(view.m.freeable[e.key]) },
+            { item: part("catSwitch", part("cat_" + e.key)), role: Accessible.CheckBox, name: e.title }]));
         for (const want of expected) {
             const got = found.find(c => c.item === want.item);
             verify(got, want.name + " is not found by a screen reader");

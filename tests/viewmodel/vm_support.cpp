@@ -14,6 +14,7 @@
 
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
+#include "viewmodel/scan.hpp"
 
 namespace vm_test {
 namespace {
@@ -50,6 +51,9 @@ QtWorld::QtWorld() : world_(std::make_unique<testing_support::ScratchWorld>()) {
 }
 
 QtWorld::~QtWorld() {
+  // A scan of a model that has gone may still walk this world, reading the environment
+  // that is about to be restored.
+  viewmodel::Scan::waitForAll();
   if (savedPath_) setenv("PATH", savedPath_->c_str(), 1);
   else unsetenv("PATH");
 }

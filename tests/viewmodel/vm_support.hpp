@@ -8,9 +8,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "support/world.hpp"
 
@@ -73,6 +75,26 @@ class HttpServer {
   int requests_ = 0;
   QByteArray lastRequest_;
   QList<QPointer<QTcpSocket>> open_;
+};
+
+// What a fake walk on another thread waits at until the test opens it; opened at the latest
+// when it goes, so that no walk waits for ever after a failed assertion.
+class Gate {
+ public:
+  Gate() = default;
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+  ~Gate() { open(); }
+  void open() {
+    if (!std::exchange(open_, true)) promise_.set_value();
+  }
+  // What the walk waits on: opened().wait().
+  std::shared_future<void> opened() const { return opened_; }
+
+ private:
+  std::promise<void> promise_;
+  std::shared_future<void> opened_ = promise_.get_future().share();
+  bool open_ = false;
 };
 
 // Runs the event loop until `done` holds; false when it still does not after a generous

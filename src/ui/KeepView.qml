@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tavrin.Ui
+
+// The keep list: the places no clean removes, each with a button that takes it off the
+// list, and a folder added through the platform's folder dialog.
+Sheet {
+    id: sheet
+    objectName: "keepView"
+    required property Model m
+    readonly property alias picker: picker
+
+    title: "不清理的位置"
+
+    // Removes entry `row` for its button `button`; from the keyboard, the focus then goes
+    // to the row that takes its place.
+    function remove(row, button) {
+        const byKeyboard = button.visualFocus;
+        m.removeKeep(row);
+        if (byKeyboard)
+            Qt.callLater(keptList.focusRow, row);
+    }
+
+    Txt {
+        Layout.fillWidth: true
+        text: "这些位置和它们里面的一切，任何清理都不会删除。"
+        size: 11
+        color: Theme.secondary
+        wrapMode: Text.Wrap
+    }
+    ButtonList {
+        id: keptList
+        objectName: "keepList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        model: sheet.m.keepList
+        delegate: Item {
+            id: keptRow
+            required property int index
+            required property string modelData
+            readonly property Item button: removeButton
+
+            width: ListView.view.width
+            implicitHeight: line.implicitHeight + 10
+
+            RowLayout {
+                id: line
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Txt {
+                    objectName: "keptPath"
+                    Layout.fillWidth: true
+                    text: keptRow.modelData
+                    size: 11
+                    elide: Text.ElideMiddle
+                }
+                RowButton {
+                    id: removeButton
+                    objectName: "removeKeep"
+                    list: keptList
+                    row: keptRow.index
+                    text: "移除"
+                    Accessible.name: "移除 " + keptRow.modelData
+                    Accessible.description: "移出不清理的位置，以后按规则清理"
+                    onClicked: sheet.remove(keptRow.index, this)
+                }
+            }
+        }
+    }
+    Txt {
+        objectName: "noKept"
+        Layout.fillWidth: true
+        visible: keptList.count === 0
+        text: "还没有。可以在清理范围某一类的列表里点「保留」，或在这里添加文件夹。"
+        size: 11
+        color: Theme.secondary
+        wrapMode: Text.Wrap
+    }
+    SmallButton {
+        objectName: "addKeep"
+        text: "添加文件夹…"
+        onClicked: picker.open()
+    }
+    FolderDialog {
+        id: picker
+        title: "选择不清理的文件夹"
+        onAccepted: sheet.m.addKeep(selectedFolder)
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Layouts
+import Tavrin.Ui
+
+// What one category would remove now, largest first: each item's path, size and age, and a
+// 保留 button that puts it on the keep list and takes it out of the preview at once.
+Sheet {
+    id: sheet
+    objectName: "itemsView"
+    required property Model m
+    property string key
+    property string name
+    readonly property var bytes: m.freeable[key]
+
+    title: name + " · 将删除的内容"
+    // Closed, it lists nothing, so scans that land meanwhile do not refill it.
+    onClosed: m.showItems("")
+
+    // Lists the items of the category `entry` ({key, title}), opened from `from`.
+    function showFor(entry, from) {
+        key = entry.key;
+        name = entry.title;
+        m.showItems(key);
+        itemsList.currentIndex = 0;
+        show(from);
+    }
+
+    // Keeps the item of `row` for its button `button`; from the keyboard, the focus then
+    // goes to the row that takes its place.
+    function keep(row, button) {
+        const byKeyboard = button.visualFocus;
+        if (m.keepItem(row) && byKeyboard)
+            Qt.callLater(itemsList.focusRow, row);
+    }
+
+    Txt {
+        objectName: "itemsSummary"
+        Layout.fillWidth: true
+        size: 11
+        color: Theme.secondary
+        text: sheet.bytes === undefined ? "正在计算…"
+                                        : itemsList.count + " 项 · 可释放 " + sheet.m.fmt(sheet.bytes)
+    }
+    ButtonList {
+        id: itemsList
+        objectName: "itemsList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        model: sheet.m.items
+        delegate: Item {
+            id: itemRow
+            required property int index
+            required property string path
+            required property string sizeText
+            required property string ageText
+            required property bool partial
+            required property bool keepable
+            readonly property Item button: keepButton
+
+            width: ListView.view.width
+            implicitHeight: line.implicitHeight + 10
+
+            RowLayout {
+                id: line
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 1
+                    Txt {
+                        objectName: "itemPath"
+                        Layout.fillWidth: true
+                        text: itemRow.path
+                        size: 11
+                        elide: Text.ElideMiddle
+                    }
+                    Txt {
+                        objectName: "itemFacts"
+                        Layout.fillWidth: true
+                        text: itemRow.sizeText + " · " + itemRow.ageText
+                              + (itemRow.partial ? " · 其中一部分会留下" : "")
+                        size: 10
+                        color: Theme.secondary
+                    }
+                }
+                RowButton {
+                    id: keepButton
+                    objectName: "keepButton"
+                    list: itemsList
+                    row: itemRow.index
+                    text: "保留"
+                    enabled: itemRow.keepable
+                    Accessible.name: "保留 " + itemRow.path
+                    Accessible.description: itemRow.keepable ? "加入不清理的位置，以后不再删除"
+                                                              : "名称不是有效的 UTF-8，无法加入不清理的位置"
+                    onClicked: sheet.keep(itemRow.index, this)
+                }
+            }
+        }
+    }
+    Txt {
+        objectName: "noItems"
+        visible: itemsList.count === 0 && sheet.bytes !== undefined
+        text: "现在没有要删除的内容"
+        size: 11
+        color: Theme.secondary
+    }
+}

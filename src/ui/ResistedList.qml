@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tavrin.Ui
+
+// What the window's last clean could not remove, each with the reason.
+Sheet {
+    id: sheet
+    objectName: "resistedView"
+    required property Model m
+    readonly property int unlisted: m.resistedCount - m.resisted.length
+
+    title: "未能删除 " + m.resistedCount + " 项"
+
+    ListView {
+        id: entries
+        objectName: "resistedList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        implicitHeight: Math.min(contentHeight, 320)
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // One stop of the Tab key; Up and Down go along the entries.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.List
+        Accessible.name: sheet.title
+        model: sheet.m.resisted
+        onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+        highlight: Rectangle {
+            color: Theme.quaternary
+            radius: 4
+            visible: entries.activeFocus
+        }
+        ScrollBar.vertical: ScrollBar {
+            Accessible.name: "滚动列表"
+        }
+        delegate: ColumnLayout {
+            id: entry
+            required property var modelData
+            width: ListView.view.width
+            spacing: 1
+            Txt {
+                objectName: "resistedPath"
+                Layout.fillWidth: true
+                Layout.rightMargin: 12
+                text: entry.modelData.path
+                size: 11
+                elide: Text.ElideMiddle
+            }
+            Txt {
+                objectName: "resistedReason"
+                Layout.bottomMargin: 6
+                text: entry.modelData.reason
+                size: 10
+                color: Theme.secondary
+            }
+        }
+    }
+    Txt {
+        objectName: "unlisted"
+        visible: sheet.unlisted > 0
+        text: "另有 " + sheet.unlisted + " 项未列出"
+        size: 11
+        color: Theme.secondary
+    }
+}

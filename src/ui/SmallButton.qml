@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import Tavrin.Ui
+
+// A small outlined button for actions inside lists and sheets: 保留, 移除, 添加文件夹…, 关闭.
+AbstractButton {
+    id: control
+
+    Accessible.name: text
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 3
+    bottomPadding: 3
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    contentItem: Txt {
+        text: control.text
+        size: 11
+        opacity: control.enabled ? 1 : 0.4
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: control.down ? Theme.quaternary : "transparent"
+        border.width: 1
+        border.color: Theme.separator
+        opacity: control.enabled ? 1 : 0.5
+    }
+    FocusRing {
+        controlRadius: parent.height / 2
+    }
+}

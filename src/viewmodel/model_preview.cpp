@@ -1,0 +1,109 @@
+// The model's preview of what a clean would remove, its keep list and its report of what
+// the window's last clean could not remove.
+#include <QDir>
+#include <algorithm>
+
+#include "core/path_text.hpp"
+#include "core/settings.hpp"
+#include "core/why_text.hpp"
+#include "viewmodel/model.hpp"
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+void Model::scan() {
+  // Every category, enabled or not: each row shows what its own category would free.
+  Cleaner::Config config;
+  config.keep = Cz::keep();
+  if (config.keep != keep_) {
+    keep_ = config.keep;
+    emit keepListChanged();
+  }
+  scan_.start(std::move(config));
+}
+
+void Model::takePreview(std::shared_ptr<Cleaner::Details> details) {
+  preview_ = std::move(details);
+  freeable_.clear();
+  for (const Cleaner::CategoryDetail& category : preview_->categories)
+    freeable_.insert(text(category.key), static_cast<qint64>(category.bytes));
+  emit freeableChanged();
+  if (!shownKey_.isEmpty()) showItems(shownKey_);
+}
+
+Cleaner::CategoryDetail* Model::previewed(const QString& key) {
+  if (!preview_) return nullptr;
+  const std::string wanted = key.toStdString();
+  for (Cleaner::CategoryDetail& category : preview_->categories)
+    if (category.key == wanted) return &category;
+  return nullptr;
+}
+
+void Model::showItems(const QString& key) {
+  shownKey_ = key;
+  const Cleaner::CategoryDetail* category = previewed(key);
+  items_.show(category ? category->items : std::vector<Cleaner::Item>{});
+}
+
+bool Model::keepItem(int row) {
+  const Cleaner::Item* item = items_.at(row);
+  if (!item || !Cz::validUtf8(item->path)) return false;
+  const std::string path = item->path;
+  std::vector<std::string> keep = Cz::keep();
+  if (std::find(keep.begin(), keep.end(), path) == keep.end()) keep.push_back(path);
+  Cz::setKeep(keep);
+
+  // Out of the preview at once; the scan below confirms it.
+  if (Cleaner::CategoryDetail* category = previewed(shownKey_)) {
+    auto& items = category->items;
+    const auto it = std::find_if(items.begin(), items.end(), [&](const Cleaner::Item& i) { return i.path == path; });
+    if (it != items.end()) {
+      category->bytes -= it->bytes;
+      preview_->freed -= it->bytes;
+      items.erase(it);
+      freeable_.insert(shownKey_, static_cast<qint64>(category->bytes));
+      emit freeableChanged();
+    }
+  }
+  items_.remove(row);
+  scan();
+  return true;
+}
+
+void Model::addKeep(const QUrl& folder) {
+  const QString local = folder.toLocalFile();
+  if (!QDir::isAbsolutePath(local)) return;
+  const std::string path = QDir::cleanPath(local).toStdString();
+  std::vector<std::string> keep = Cz::keep();
+  if (std::find(keep.begin(), keep.end(), path) != keep.end()) return;
+  keep.push_back(path);
+  Cz::setKeep(keep);
+  scan();
+}
+
+void Model::removeKeep(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= keep_.size()) return;
+  // By value, as shown: the store may have been edited since it was read.
+  std::vector<std::string> keep = Cz::keep();
+  std::erase(keep, keep_[static_cast<std::size_t>(index)]);
+  Cz::setKeep(keep);
+  scan();
+}
+
+QStringList Model::keepList() const {
+  QStringList list;
+  for (const std::string& path : keep_) list.append(text(Cz::escapedPath(path)));
+  return list;
+}
+
+void Model::setResisted(const Cleaner::Details& details) {
+  resistedCount_ = static_cast<qint64>(details.resistedCount);
+  resisted_.clear();
+  for (const Cleaner::Resisted& entry : details.resisted)
+    resisted_.append(QVariantMap{{QStringLiteral("path"), text(Cz::escapedPath(entry.path))},
+                                 {QStringLiteral("reason"), text(Cz::whyText(entry.why, entry.error))}});
+  emit resistedChanged();
+}

@@ -1,0 +1,71 @@
+#include "viewmodel/preview_items.hpp"
+
+#include <algorithm>
+#include <ctime>
+#include <tuple>
+
+#include "core/path_text.hpp"
+
+namespace viewmodel {
+namespace {
+
+bool sameItems(const std::vector<Cleaner::Item>& a, const std::vector<Cleaner::Item>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Cleaner::Item& x, const Cleaner::Item& y) {
+    return std::tie(x.path, x.bytes, x.partial, x.modified) == std::tie(y.path, y.bytes, y.partial, y.modified);
+  });
+}
+
+}  // namespace
+
+QString ageText(std::int64_t modified, std::int64_t now) {
+  const std::int64_t seconds = now - modified;
+  if (seconds >= 86400) return QString::fromUtf8("%1 天前").arg(seconds / 86400);
+  if (seconds >= 3600) return QString::fromUtf8("%1 小时前").arg(seconds / 3600);
+  return QString::fromUtf8("1 小时内");
+}
+
+void PreviewItems::show(std::vector<Cleaner::Item> items) {
+  std::sort(items.begin(), items.end(), [](const Cleaner::Item& a, const Cleaner::Item& b) {
+    return a.bytes != b.bytes ? a.bytes > b.bytes : a.path < b.path;
+  });
+  if (sameItems(items, items_)) return;
+  beginResetModel();
+  items_ = std::move(items);
+  endResetModel();
+}
+
+const Cleaner::Item* PreviewItems::at(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= items_.size()) return nullptr;
+  return &items_[static_cast<std::size_t>(row)];
+}
+
+void PreviewItems::remove(int row) {
+  if (!at(row)) return;
+  beginRemoveRows(QModelIndex(), row, row);
+  items_.erase(items_.begin() + row);
+  endRemoveRows();
+}
+
+int PreviewItems::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant PreviewItems::data(const QModelIndex& index, int role) const {
+  const Cleaner::Item* item = index.isValid() ? at(index.row()) : nullptr;
+  if (!item) return {};
+  switch (role) {
+    case PathRole: return QString::fromStdString(Cz::escapedPath(item->path));
+    case SizeRole: return QString::fromStdString(Cleaner::fmt(item->bytes));
+    case AgeRole: return ageText(item->modified, static_cast<std::int64_t>(std::time(nullptr)));
+    case PartialRole: return item->partial;
+    case KeepableRole: return Cz::validUtf8(item->path);
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> PreviewItems::roleNames() const {
+  return {{PathRole, "path"}, {SizeRole, "sizeText"}, {AgeRole, "ageText"},
+          {PartialRole, "partial"}, {KeepableRole, "keepable"}};
+}
+
+}  // namespace viewmodel

@@ -1,0 +1,47 @@
+#pragma once
+// The items that one category would remove, as the window lists them: largest first, each
+// with its path written for people, its size and its age.
+#include <QAbstractListModel>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "cleaner/cleaner.hpp"
+
+namespace viewmodel {
+
+// "3 天前", "5 小时前", "1 小时内": how long ago `modified` was at `now` (both in seconds
+// since the epoch).
+QString ageText(std::int64_t modified, std::int64_t now);
+
+class PreviewItems : public QAbstractListModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    PathRole = Qt::UserRole + 1,  // "path": escaped where its bytes call for it
+    SizeRole,                     // "sizeText": Cleaner::fmt of the bytes that would go
+    AgeRole,                      // "ageText"
+    PartialRole,                  // "partial": part of it stays by rule
+    KeepableRole,                 // "keepable": the keep list, which is text, can name it
+  };
+
+  using QAbstractListModel::QAbstractListModel;
+
+  // Lists `items` largest first (ties by path); when that is what it lists already,
+  // nothing changes, so a view keeps its place.
+  void show(std::vector<Cleaner::Item> items);
+  // The item of `row`, or null.
+  const Cleaner::Item* at(int row) const;
+  void remove(int row);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  std::vector<Cleaner::Item> items_;
+};
+
+}  // namespace viewmodel

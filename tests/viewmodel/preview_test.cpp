@@ -1,0 +1,229 @@
+// The model's preview over a scratch world: what the scan fills in for every category, the
+// list of one category's items, the keep list, what a clean could not remove, and that a
+// scan which a clean overtook never shows its result.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/path_text.hpp"
+#include "core/settings.hpp"
+#include "core/why_text.hpp"
+#include "viewmodel/model.hpp"
+#include "viewmodel/preview_items.hpp"
+#include "vm_support.hpp"
+
+namespace {
+
+using testing_support::exists;
+
+constexpr double kMonth = 30.0 * 86400;
+
+class PreviewTest : public testing::Test {
+ protected:
+  void SetUp() override { vm_test::ensureCoreApplication(); }
+
+  // An old file of `bytes` at `path` below the home folder; returns its absolute path.
+  std::string oldFile(const std::string& path, std::int64_t bytes) {
+    const std::string full = qt.world().home() + "/" + path;
+    testing_support::writeFile(full, bytes);
+    testing_support::setAge(full, std::chrono::system_clock::now(), kMonth);
+    return full;
+  }
+
+  // A model whose first scan and update check have ended.
+  std::unique_ptr<Model> scannedModel(Model::Seams seams = {}) {
+    auto model = std::make_unique<Model>(std::move(seams));
+    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->scanning() && !model->checkingUpdate(); }));
+    return model;
+  }
+
+  static qint64 freeable(const Model& model, const char* key) { return model.freeable().value(key, -1).toLongLong(); }
+
+  static QString shownPath(const Model& model, int row) {
+    QAbstractItemModel* items = const_cast<Model&>(model).items();
+    return items->data(items->index(row, 0), viewmodel::PreviewItems::PathRole).toString();
+  }
+
+  vm_test::QtWorld qt;
+};
+
+TEST_F(PreviewTest, TheScanFillsInEveryCategoryEnabledOrNot) {
+  oldFile("Library/Caches/blob", 4096);
+  oldFile(".Trash/old-thing", 8192);
+  oldFile("Library/Logs/old.log", 1000);
+  Cz::setCats({{"caches", true}, {"logs", false}, {"trash", true}, {"temp", true},
+               {"xcode", true}, {"updates", true}, {"downloads", true}});
+
+  const auto model = std::make_unique<Model>();
+  EXPECT_TRUE(model->scanning());  // from the start, without blocking construction
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+
+  EXPECT_EQ(model->freeable().size(), 7);
+  EXPECT_EQ(freeable(*model, "caches"), 4096);
+  EXPECT_EQ(freeable(*model, "trash"), 8192);
+  EXPECT_EQ(freeable(*model, "logs"), 1000);  // switched off, still shown
+  EXPECT_EQ(freeable(*model, "downloads"), 0);
+  EXPECT_TRUE(exists(qt.world().home() + "/Library/Caches/blob"));  // a scan removes nothing
+  EXPECT_EQ(Cz::history().size(), 0u);
+}
+
+TEST_F(PreviewTest, ACategorysItemsComeLargestFirstWithSizeAndAge) {
+  const std::string small = oldFile("Library/Caches/small", 100);
+  const std::string big = oldFile("Library/Caches/big", 8000);
+  const auto model = scannedModel();
+  model->showItems("caches");
+  QAbstractItemModel* items = model->items();
+  ASSERT_EQ(items->rowCount(), 2);
+  EXPECT_EQ(shownPath(*model, 0).toStdString(), big);
+  EXPECT_EQ(shownPath(*model, 1).toStdString(), small);
+  EXPECT_EQ(items->data(items->index(0, 0), viewmodel::PreviewItems::SizeRole).toString().toStdString(),
+            Cleaner::fmt(8000));
+  EXPECT_EQ(items->data(items->index(0, 0), viewmodel::PreviewItems::AgeRole).toString(),
+            QString::fromUtf8("30 天前"));
+  model->showItems("trash");
+  EXPECT_EQ(items->rowCount(), 0);
+}
+
+TEST_F(PreviewTest, KeepingAnItemTakesItOutAtOnceAndStoresIt) {
+  const std::string small = oldFile("Library/Caches/small", 100);
+  const std::string big = oldFile("Library/Caches/big", 8000);
+  const auto model = scannedModel();
+  model->showItems("caches");
+
+  ASSERT_TRUE(model->keepItem(0));
+  // At once: out of the list and off the row, the keep list stored, a new scan running.
+  EXPECT_EQ(model->items()->rowCount(), 1);
+  EXPECT_EQ(shownPath(*model, 0).toStdString(), small);
+  EXPECT_EQ(freeable(*model, "caches"), 100);
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{big});
+  EXPECT_EQ(model->keepList(), QStringList{QString::fromStdString(big)});
+  EXPECT_TRUE(model->scanning());
+
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  EXPECT_EQ(freeable(*model, "caches"), 100);  // the scan spares the kept item too
+  EXPECT_EQ(model->items()->rowCount(), 1);
+  EXPECT_FALSE(model->keepItem(5));  // no such row
+  EXPECT_EQ(Cz::keep().size(), 1u);
+}
+
+TEST_F(PreviewTest, AnItemTheKeepListCannotNameStaysListed) {
+  oldFile("Library/Caches/bad\xff", 100);
+  const auto model = scannedModel();
+  model->showItems("caches");
+  ASSERT_EQ(model->items()->rowCount(), 1);
+  EXPECT_EQ(shownPath(*model, 0).toStdString(), Cz::escapedPath(qt.world().home() + "/Library/Caches/bad\xff"));
+  EXPECT_FALSE(model->items()->data(model->items()->index(0, 0), viewmodel::PreviewItems::KeepableRole).toBool());
+  EXPECT_FALSE(model->keepItem(0));
+  EXPECT_EQ(model->items()->rowCount(), 1);
+  EXPECT_TRUE(Cz::keep().empty());
+}
+
+TEST_F(PreviewTest, RemovingAKeepEntryBringsBackWhatItSpared) {
+  const std::string big = oldFile("Library/Caches/big", 8000);
+  oldFile("Library/Caches/small", 100);
+  const std::string elsewhere = qt.world().home() + "/Documents";
+  Cz::setKeep({elsewhere, big});
+  const auto model = scannedModel();
+  EXPECT_EQ(model->keepList(), (QStringList{QString::fromStdString(elsewhere), QString::fromStdString(big)}));
+  EXPECT_EQ(freeable(*model, "caches"), 100);
+
+  model->removeKeep(1);
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{elsewhere});
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  EXPECT_EQ(model->keepList(), QStringList{QString::fromStdString(elsewhere)});
+  EXPECT_EQ(freeable(*model, "caches"), 8100);
+  model->removeKeep(3);  // no such entry
+  EXPECT_EQ(Cz::keep().size(), 1u);
+}
+
+TEST_F(PreviewTest, AChosenFolderIsKeptOnceAsAnAbsolutePath) {
+  oldFile("Library/Caches/app/blob", 500);
+  testing_support::setAge(qt.world().home() + "/Library/Caches/app", std::chrono::system_clock::now(), kMonth);
+  const auto model = scannedModel();
+  EXPECT_EQ(freeable(*model, "caches"), 500);
+  const std::string folder = qt.world().home() + "/Library/Caches/app";
+
+  model->addKeep(QUrl::fromLocalFile(QString::fromStdString(folder + "/")));
+  model->addKeep(QUrl::fromLocalFile(QString::fromStdString(folder)));  // already there
+  model->addKeep(QUrl(QStringLiteral("https://example.com/x")));        // no folder
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{folder});
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  EXPECT_EQ(freeable(*model, "caches"), 0);
+}
+
+TEST_F(PreviewTest, ACleanReportsWhatItCouldNotRemove) {
+  const std::string folder = qt.world().home() + "/Library/Caches/app";
+  testing_support::makeDirs(folder);
+  ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0600), 0);
+  oldFile("Library/Caches/app/blob", 500);
+  testing_support::setAge(folder, std::chrono::system_clock::now(), kMonth);
+  const auto model = scannedModel();
+  EXPECT_EQ(model->resistedCount(), 0);  // nothing before a clean of this window
+
+  model->cleanNow();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy() && !model->scanning(); }));
+  EXPECT_EQ(model->resistedCount(), 1);
+  ASSERT_EQ(model->resisted().size(), 1);
+  const QVariantMap entry = model->resisted().front().toMap();
+  EXPECT_EQ(entry.value("path").toString().toStdString(), folder + "/pipe");
+  EXPECT_EQ(entry.value("reason").toString().toStdString(), Cz::whyText(Cleaner::Why::Special, 0));
+  EXPECT_FALSE(exists(folder + "/blob"));
+  EXPECT_EQ(freeable(*model, "caches"), 0);  // scanned again after the clean
+}
+
+// The first scan has seen the old file, and reports only once the clean that removes it
+// has ended and published its own scan: that late result must never show.
+TEST_F(PreviewTest, AScanThatACleanOvertookNeverShowsItsResult) {
+  oldFile("Library/Caches/blob", 4096);
+  vm_test::Gate gate;
+  std::atomic<int> calls{0};
+  std::atomic<bool> firstSeen{false};
+  Model::Seams seams;
+  seams.preview = [&calls, &firstSeen, opened = gate.opened()](const Cleaner::Config& config) {
+    Cleaner::Details details = Cleaner::preview(config);
+    if (calls++ == 0) {
+      firstSeen = true;
+      opened.wait();
+    }
+    return details;
+  };
+  auto model = std::make_unique<Model>(std::move(seams));
+  ASSERT_TRUE(vm_test::waitUntil([&] { return firstSeen.load() && !model->checkingUpdate(); }));
+
+  std::vector<qint64> shown;
+  QObject::connect(model.get(), &Model::freeableChanged, model.get(),
+                   [&] { shown.push_back(freeable(*model, "caches")); });
+  model->cleanNow();  // does not wait for the scan
+  EXPECT_TRUE(model->scanning());
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy(); }));
+  EXPECT_FALSE(exists(qt.world().home() + "/Library/Caches/blob"));
+  EXPECT_TRUE(model->scanning());
+
+  gate.open();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  viewmodel::Scan::waitForAll();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(calls.load(), 2);
+  EXPECT_EQ(shown, std::vector<qint64>{0});
+  EXPECT_EQ(freeable(*model, "caches"), 0);
+}
+
+TEST(PreviewItemsAge, SaysHowLongAgo) {
+  struct Case {
+    std::int64_t ago;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "1 小时内"}, Case{3599, "1 小时内"}, Case{3600, "1 小时前"},
+                        Case{86399, "23 小时前"}, Case{86400, "1 天前"}, Case{45 * 86400 + 5, "45 天前"},
+                        Case{-100, "1 小时内"}})
+    EXPECT_EQ(viewmodel::ageText(1'000'000 - c.ago, 1'000'000), QString::fromUtf8(c.text)) << c.ago;
+}
+
+}  // namespace
