@@ -73,6 +73,8 @@ CaseResult caseCaches(const Context& ctx);
 CaseResult caseCheck(const Context& ctx);
 // Case 6: the window's start against a minimal Qt Quick Controls window.
 CaseResult caseWindow(const Context& ctx);
+// Case 7: the preview of a whole home against du -sb, on the tree at `root` (left as it was).
+CaseResult casePreview(const Context& ctx, const TreeModel& model, const std::string& root);
 
 // Flushes the file system holding `path`, so that a timed run does not pay for the
 // write-back of the tree just made.
