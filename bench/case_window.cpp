@@ -19,15 +19,7 @@ constexpr double kHold = 5;
 CaseResult caseWindow(const Context& ctx) {
   CaseResult res;
   const World world(ctx.scratch + "/window-world");
-  // Nothing leaves the machine: no agent is wanted, so none is installed, and the update
-  // check asks a port of 127.0.0.1 that nothing listens on.
-  Cz::setScheduleOn(false);
-  Cz::setThresholdOn(false);
-  Cz::setLaunchAtLogin(false);
-  Cz::setUpdateServer("http://127.0.0.1:1");
-  // The window stores the categories when they are absent; stored already, each start is
-  // the same.
-  Cz::setCats(Cz::defaultCats());
+  quietWindowSettings();
   const std::string settings = fileText(Cz::settingsFile());
   const std::map<std::string, std::string> env = {
       {"QT_QPA_PLATFORM", "offscreen"},

@@ -53,7 +53,7 @@ int run(const Options& opt) {
 
   std::vector<CaseResult> results;
   auto has = [&](char c) { return opt.cases.find(c) != std::string::npos; };
-  if (has('1') || has('2') || has('7')) {
+  if (has('1') || has('2') || has('7') || has('8')) {
     const TreeModel model(plainRecipe(ctx));
     const std::string root = ctx.scratch + "/main";
     const double s = timed([&] { generate(model, root, ctx.threads); });
@@ -62,6 +62,7 @@ int run(const Options& opt) {
     std::fflush(stdout);
     if (has('1')) results.push_back(caseDirSize(ctx, model, root));
     if (has('7')) results.push_back(casePreview(ctx, model, root));
+    if (has('8')) results.push_back(caseFrames(ctx, root));
     if (has('2')) results.push_back(caseOldFiles(ctx, model, root));
     removeTree(root, ctx.threads);
   }

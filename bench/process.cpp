@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -131,7 +133,7 @@ ProcessCost measureProcess(const std::vector<std::string>& argv, const std::stri
 }
 
 WindowStart startWindow(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                        double holdSeconds) {
+                        double holdSeconds, const std::function<bool()>& enough) {
   std::vector<std::string> args = argv;
   const std::vector<char*> rawArgs = pointers(args);
   std::vector<std::string> entries;
@@ -161,9 +163,9 @@ WindowStart startWindow(const std::vector<std::string>& argv, const std::map<std
 
   // Read the log as it comes: the first frame is when its line arrives.
   WindowStart result;
-  for (double left; (left = holdSeconds - since(start)) > 0;) {
+  for (double left; (left = holdSeconds - since(start)) > 0 && !(enough && enough());) {
     pollfd p{log[0], POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+    if (poll(&p, 1, std::min(static_cast<int>(left * 1000) + 1, enough ? 100 : INT32_MAX)) <= 0) continue;
     char buf[4096];
     const ssize_t n = read(log[0], buf, sizeof buf);
     if (n <= 0) break;  // it ended

@@ -2,6 +2,7 @@
 // Whole programs as a user or the agent pays for them: how long one runs, the CPU it
 // takes and its peak memory, and how soon a window shows its first frame.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,8 +34,9 @@ struct WindowStart {
 
 // Starts argv offscreen with Qt's scene graph logging every frame it renders, notes when the
 // first one is reported, reads the resident memory `holdSeconds` after the start, and
-// kills it. `env` is added to this process's environment.
+// kills it. `env` is added to this process's environment. `enough`, when given, is asked
+// every 0.1 s and ends the hold early once it answers true.
 WindowStart startWindow(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                        double holdSeconds);
+                        double holdSeconds, const std::function<bool()>& enough = {});
 
 }  // namespace bench

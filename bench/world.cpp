@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/settings.hpp"
+
 namespace bench {
 
 World::World(const std::string& dir) {
@@ -40,6 +42,14 @@ World::~World() {
     if (value) setenv(name.c_str(), value->c_str(), 1);
     else unsetenv(name.c_str());
   }
+}
+
+void quietWindowSettings() {
+  Cz::setScheduleOn(false);
+  Cz::setThresholdOn(false);
+  Cz::setLaunchAtLogin(false);
+  Cz::setUpdateServer("http://127.0.0.1:1");
+  Cz::setCats(Cz::defaultCats());
 }
 
 }  // namespace bench

@@ -22,4 +22,10 @@ class World {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// Settings for a window started in the world, so that nothing leaves the machine and each
+// start is the same: no agent is wanted (none is installed), the update check asks a port
+// of 127.0.0.1 that nothing listens on, and the categories are stored already (the window
+// stores them when they are absent).
+void quietWindowSettings();
+
 }  // namespace bench

@@ -6,6 +6,11 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
 
 #include "viewmodel/model.hpp"
 
@@ -13,6 +18,35 @@
 Q_IMPORT_QML_PLUGIN(Tavrin_UiPlugin)
 
 namespace app {
+namespace {
+
+// For the benchmark of frames during the scan (bench/case_frames.cpp), off unless
+// TAVRIN_FRAME_LOG names a file: appends "frame <ns>" for every frame rendered and
+// "scanning <0|1> <ns>" as the scan is seen running and as it ends (steady clock). Once the
+// scan has ended, and with it the spinner, each frame asks for the next, so that idle frames
+// keep coming to compare against. One write() to an O_APPEND file per line, so a render
+// thread and the GUI thread may both write.
+void logFrames(QQuickWindow* window, Model* model) {
+  const QByteArray path = qgetenv("TAVRIN_FRAME_LOG");
+  const int fd = path.isEmpty() ? -1 : ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0 || !model) return;
+  const auto stamp = [fd](const std::string& what) {
+    const auto ns = std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
+    const std::string line = what + " " + std::to_string(ns) + "\n";
+    if (::write(fd, line.data(), line.size()) < 0) return;  // a line lost only shortens the log
+  };
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [stamp, window, model] {
+    stamp("frame");
+    if (!model->scanning()) QMetaObject::invokeMethod(window, &QQuickWindow::update, Qt::QueuedConnection);
+  }, Qt::DirectConnection);
+  QObject::connect(model, &Model::scanningChanged, window, [stamp, window, model] {
+    stamp(model->scanning() ? "scanning 1" : "scanning 0");
+    window->update();
+  });
+  if (model->scanning()) stamp("scanning 1");
+}
+
+}  // namespace
 
 void prepareQuick() {
   // One look on every platform, drawn from the system palette, unless the user asks for
@@ -33,7 +67,9 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   // are compiled.
   engine.loadData(QByteArrayLiteral("import Tavrin.Ui\nMain {}\n"), QUrl(QStringLiteral("qrc:/tavrin-main.qml")));
   if (engine.rootObjects().isEmpty()) return nullptr;
-  return qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  if (window) logFrames(window, windowModel(window));
+  return window;
 }
 
 Model* windowModel(QQuickWindow* window) {

@@ -1,0 +1,172 @@
+// The window's frames while its scan runs: `tavrin` offscreen in a scratch world whose
+// ~/Library/Caches is the benchmark's tree, so the preview it starts as it opens walks the
+// whole tree while the category rows turn their spinners. The window logs the time of
+// every frame and the end of the scan (TAVRIN_FRAME_LOG, src/app/window.cpp); after the
+// scan it keeps asking for frames for as long again, an idle baseline of the same process.
+// A frame is missed when a gap between two frames during the scan is longer than
+// kMissedAfter of the idle run's median frame interval.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cases.hpp"
+#include "process.hpp"
+#include "world.hpp"
+
+namespace bench {
+namespace {
+
+constexpr double kMissedAfter = 3;
+constexpr double kLongest = 900;  // the most a round may take, scan and idle together
+
+struct FrameLog {
+  double scanSeen = -1;      // the window loaded, its scan running (it starts as the model is made,
+                             // during the load); seconds on the steady clock
+  double scanEnd = -1;       // -1: the scan has not ended
+  std::vector<double> frames;
+};
+
+FrameLog readLog(const std::string& path) {
+  FrameLog log;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string what;
+    words >> what;
+    long long ns = 0;
+    if (what == "scanning") {
+      int on = 1;
+      words >> on >> ns;
+      if (words) (on ? log.scanSeen : log.scanEnd) = static_cast<double>(ns) / 1e9;
+    } else if (what == "frame" && (words >> ns)) {
+      log.frames.push_back(static_cast<double>(ns) / 1e9);
+    }
+  }
+  return log;
+}
+
+std::vector<double> gaps(const std::vector<double>& times) {
+  std::vector<double> g;
+  for (std::size_t i = 1; i < times.size(); ++i) g.push_back(times[i] - times[i - 1]);
+  return g;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+double longest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// The frames from the first one to the end of the scan and the first after it (a GUI
+// thread held up by the scan renders nothing until the scan has ended), and those after
+// it for as long.
+struct Phases {
+  std::vector<double> scan, idle;
+  double span = 0;  // the first frame to the end of the scan
+};
+
+Phases phases(const FrameLog& log) {
+  Phases p;
+  if (log.scanEnd < 0 || log.frames.empty()) return p;
+  for (double t : log.frames)
+    if (t <= log.scanEnd) p.scan.push_back(t);
+  p.span = p.scan.empty() ? 0 : log.scanEnd - p.scan.front();
+  const auto after = std::upper_bound(log.frames.begin(), log.frames.end(), log.scanEnd);
+  if (after == log.frames.end()) return p;
+  if (!p.scan.empty()) p.scan.push_back(*after);
+  // At least a second of idle frames, for a median of more than a handful.
+  const double until = *after + std::max(p.span, 1.0);
+  for (auto it = after; it != log.frames.end() && *it <= until; ++it) p.idle.push_back(*it);
+  return p;
+}
+
+bool idleDone(const FrameLog& log) {
+  if (log.scanEnd < 0 || log.frames.empty()) return false;
+  const Phases p = phases(log);
+  return !p.idle.empty() && log.frames.back() >= p.idle.front() + std::max(p.span, 1.0);
+}
+
+std::string ms(double seconds) { return figureText(seconds, false); }
+
+// The clock of the window's log.
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+CaseResult caseFrames(const Context& ctx, const std::string& root) {
+  CaseResult res;
+  const std::string base = ctx.scratch + "/frames-world";
+  std::filesystem::remove_all(base);
+  const World world(base);
+  std::filesystem::create_directories(base + "/home/Library");
+  std::filesystem::create_directory_symlink(root, base + "/home/Library/Caches");
+  quietWindowSettings();
+  const std::string logPath = base + "/frames.log";
+  const std::map<std::string, std::string> env = {
+      {"QT_QPA_PLATFORM", "offscreen"},
+      {"QT_QUICK_BACKEND", "software"},
+      {"TAVRIN_FRAME_LOG", logPath},
+  };
+
+  ProcessRow row{"tavrin, frames during its scan", "tavrin, idle after it as long",
+                 {{"longest frame gap", false, {}, {}}, {"median frame interval", false, {}, {}}}};
+  std::string runs;
+  int noIdle = 0, unjudged = 0, missed = 0;
+  double worst = 0, worstLimit = 0;
+  rounds("frames", ctx.warmups, ctx.runs, [&](bool measured) {
+    std::filesystem::remove(logPath);
+    settle(root);
+    const double started = now();
+    startWindow({TAVRIN_EXECUTABLE}, env, kLongest, [&] { return idleDone(readLog(logPath)); });
+    const FrameLog log = readLog(logPath);
+    const Phases p = phases(log);
+    const std::vector<double> scanGaps = gaps(p.scan), idleGaps = gaps(p.idle);
+    const double limit = kMissedAfter * median(idleGaps);
+    if (!measured) return;
+    row.measures[0].theirs.add(longest(idleGaps));
+    row.measures[1].theirs.add(median(idleGaps));
+    if (idleGaps.empty()) {
+      ++noIdle;
+    } else if (scanGaps.empty()) {
+      ++unjudged;  // its figures would be zeros, not frames
+    } else {
+      row.measures[0].ours.add(longest(scanGaps));
+      row.measures[1].ours.add(median(scanGaps));
+      if (longest(scanGaps) > limit) {
+        ++missed;
+        if (longest(scanGaps) - limit > worst - worstLimit) {
+          worst = longest(scanGaps);
+          worstLimit = limit;
+        }
+      }
+    }
+    runs += "\n  scan over " + ms(log.scanEnd - started) + " after the start, " + ms(log.scanEnd - log.scanSeen) +
+            " after the window loaded, " + ms(p.span) + " after its first frame; " + std::to_string(scanGaps.size()) +
+            " frames, longest gap " + ms(longest(scanGaps)) + "; idle " + std::to_string(p.idle.size()) +
+            " frames, longest gap " + ms(longest(idleGaps)) + ", median " + ms(median(idleGaps));
+  });
+  res.processes.push_back(row);
+  res.notes.push_back("the window's scan of " + std::to_string(ctx.files) +
+                      " files, offscreen (software renderer), each run:" + runs);
+  // A scan over before the window's first frame can have missed none; on a small tree it is.
+  if (unjudged)
+    res.notes.push_back(std::to_string(unjudged) + " of " + std::to_string(ctx.runs) +
+                        " runs not judged: the scan ended before the window's first frame (more --files)");
+  res.checks.push_back({noIdle == 0, "the window logged its scan's end and frames after it in every run" +
+                                         (noIdle ? "; not " + std::to_string(noIdle) + " times" : std::string())});
+  res.checks.push_back({missed == 0, "no frame missed during the scan: every gap between two frames from the first to "
+                                     "the one after the scan's end was at most " +
+                                         std::to_string(static_cast<int>(kMissedAfter)) +
+                                         "x the median frame interval of the idle run after it, in every run" +
+                                         (missed ? "; not " + std::to_string(missed) + " times, worst " + ms(worst) +
+                                                       " against " + ms(worstLimit)
+                                                 : std::string())});
+  std::filesystem::remove_all(base);
+  return res;
+}
+
+}  // namespace bench
