@@ -93,7 +93,7 @@ bool installerOrArchive(std::string_view name) {
 // The download folder `folder`: the entries of its Hollent下载 after `days`, and its
 // installers and archives after sixty days, whatever the argument says.
 void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
-  freed += cleanOldChildren(folder + std::string(folders::kHollent), days, 1);
+  freed += cleanOldChildren(std::string(folder).append(folders::kHollent), days, 1);
   if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(60);
     const detail::Remover remover(downloads.scope);

@@ -31,14 +31,14 @@ constexpr std::array<LinuxText, 6> kLinuxTexts = {{
 // `path` as a user reads it: "~/…" inside the home folder.
 std::string shownPath(const std::string& path) {
   const std::string home = platform::home();
-  if (!home.empty() && path.starts_with(home + "/")) return "~" + path.substr(home.size());
+  if (!home.empty() && path.starts_with(home + "/")) return std::string("~").append(path, home.size());
   return path;
 }
 
 // The download folder of user-dirs.dirs when the clean takes it, else ~/Downloads.
 std::string downloadFolder() {
   const std::string own = Cleaner::folders::userDownloads();
-  return own.empty() ? "~" + std::string(Cleaner::folders::kDownloads) : shownPath(own);
+  return own.empty() ? std::string("~").append(Cleaner::folders::kDownloads) : shownPath(own);
 }
 
 }  // namespace
