@@ -3,6 +3,7 @@
 // check over the Qt-free libraries alone (check_alone.cpp). What it costs beyond the check
 // is the program around it: starting, loading libraries, the command line.
 #include <chrono>
+#include <filesystem>
 
 #include "agent/agent.hpp"
 #include "cases.hpp"
@@ -23,34 +24,64 @@ void add(Measure& m, double ours, double theirs) {
   m.theirs.add(theirs);
 }
 
+// What a check could change: the settings, and every file of the registration with its
+// modification time, so that even a rewrite with the same text shows.
+std::string state() {
+  namespace fs = std::filesystem;
+  std::string all = fileText(Cz::settingsFile());
+  std::error_code none;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(Cz::agentPlist()).parent_path(), none)) {
+    const auto changed = fs::last_write_time(entry.path(), none).time_since_epoch().count();
+    all += "\n" + entry.path().string() + " " + std::to_string(changed) + "\n" + fileText(entry.path());
+  }
+  return all;
+}
+
+// A program and the world it runs in. Each has its own: a check rewrites a registration
+// that names another executable, so in one world the two would rewrite it for each other
+// on every run.
+struct Side {
+  std::string world;
+  std::vector<std::string> argv;
+  std::string before;
+  int failed = 0;
+};
+
 }  // namespace
 
 CaseResult caseCheck(const Context& ctx) {
   CaseResult res;
-  const World world(ctx.scratch + "/check-world");
-  // Nothing is due, as on almost every run: the schedule cleaned a moment ago, the threshold
-  // lies below any free share but a full disk's, and the agent is registered as the program
-  // itself registers it, so the check's synchronisation has nothing to do either.
-  Cz::setScheduleOn(true);
-  Cz::setScheduleHours(6);
-  Cz::setLastAuto(std::chrono::system_clock::now());
-  Cz::setThresholdOn(true);
-  Cz::setThresholdPct(1);
-  const ToolRun install = runTool({TAVRIN_EXECUTABLE, "--install-agent"}, ctx.scratch);
-  const std::string registration = fileText(Cz::agentPlist());
-  const std::string settings = fileText(Cz::settingsFile());
+  Side ours{ctx.scratch + "/check-world", {TAVRIN_EXECUTABLE, "--check"}, {}};
+  Side theirs{ctx.scratch + "/check-alone-world", {TAVRIN_CHECK_ALONE}, {}};
+  bool registered = true;
+  for (Side* side : {&ours, &theirs}) {
+    const World world(side->world);
+    // Nothing is due, as on almost every run: the schedule cleaned a moment ago, and the
+    // threshold lies below any free share but a full disk's. The first check registers the
+    // agent as the program itself does, so the next ones find nothing to synchronise either.
+    Cz::setScheduleOn(true);
+    Cz::setScheduleHours(6);
+    Cz::setLastAuto(std::chrono::system_clock::now());
+    Cz::setThresholdOn(true);
+    Cz::setThresholdPct(1);
+    measureProcess(side->argv, ctx.scratch);
+    registered = registered && Cz::agentInstalled();
+    side->before = state();
+  }
 
-  const std::vector<std::string> ours = {TAVRIN_EXECUTABLE, "--check"};
-  const std::vector<std::string> theirs = {TAVRIN_CHECK_ALONE};
   ProcessRow row{"tavrin --check", "check alone (Cz::runCheck() over the Qt-free libraries)",
                  {{"wall", false, {}, {}}, {"CPU", false, {}, {}}, {"peak RSS (VmHWM)", true, {}, {}}}};
   Samples floorWall, floorCpu, floorPeak;
-  int failed = 0;
+  const auto run = [&ctx](Side& side) {
+    const World world(side.world);
+    const ProcessCost cost = measureProcess(side.argv, ctx.scratch);
+    if (cost.exitCode != 0) ++side.failed;
+    return cost;
+  };
   rounds("check", ctx.warmups, ctx.runs * kRunsPerRun, [&](bool measured) {
-    const ProcessCost o = measureProcess(ours, ctx.scratch);
-    const ProcessCost t = measureProcess(theirs, ctx.scratch);
+    const ProcessCost o = run(ours);
+    const ProcessCost t = run(theirs);
     const ProcessCost nothing = measureProcess({"/bin/true"}, ctx.scratch);
-    if (o.exitCode != 0 || t.exitCode != 0) ++failed;
     if (!measured) return;
     add(row.measures[0], o.wall, t.wall);
     add(row.measures[1], o.cpu, t.cpu);
@@ -63,13 +94,18 @@ CaseResult caseCheck(const Context& ctx) {
   res.notes.push_back("measured the same way, /bin/true (the floor: fork, exec, exit, two ptrace stops): wall " +
                       figureText(floorWall.median(), false) + ", CPU " + figureText(floorCpu.median(), false) +
                       ", peak RSS " + figureText(floorPeak.median(), true) + " (medians)");
-  res.checks.push_back({failed == 0, "tavrin --check and the check alone exited 0 in every run" +
-                                         (failed ? "; not in " + std::to_string(failed) : std::string())});
-  res.checks.push_back({install.exitCode == 0 && !registration.empty(), "tavrin --install-agent registered the agent"});
-  res.checks.push_back({Cz::history().empty() && fileText(Cz::settingsFile()) == settings &&
-                            fileText(Cz::agentPlist()) == registration,
-                        "nothing was due: no clean recorded, the settings and the registration as they were "
-                        "(a disk with less than 1% free would clean)"});
+  res.checks.push_back({ours.failed == 0 && theirs.failed == 0,
+                        "tavrin --check and the check alone exited 0 in every run" +
+                            (ours.failed + theirs.failed ? "; not in " + std::to_string(ours.failed + theirs.failed)
+                                                         : std::string())});
+  res.checks.push_back({registered, "the first check of each registered the agent"});
+  bool untouched = true;
+  for (Side* side : {&ours, &theirs}) {
+    const World world(side->world);
+    untouched = untouched && Cz::history().empty() && state() == side->before;
+  }
+  res.checks.push_back({untouched, "nothing was due: no clean recorded, the settings and every file of the "
+                                   "registration as they were (a disk with less than 1% free would clean)"});
   return res;
 }
 
