@@ -33,8 +33,9 @@ using testing_support::exists;
 using testing_support::readText;
 
 const std::string kModule = fs::path(TAVRIN_WINDOW_MODULE).filename().string();
-const std::vector<std::string> kSwitches = {"--help",  "--version", "--status",          "--install-agent",
-                                            "--check", "--clean",   "--uninstall-agent"};
+const std::vector<std::vector<std::string>> kCommandLines = {
+    {"--help"},  {"--version"}, {"--status"},  {"--preview"},         {"--preview", "--json"},
+    {"--check"}, {"--clean"},   {"--clean", "--json"}, {"--install-agent"}, {"--uninstall-agent"}};
 
 class WindowModule : public agent_test::FakeSystemctlTest {
  protected:
@@ -144,10 +145,13 @@ TEST_F(WindowModule, EverySwitchGivesItsWholeOutputWithTheModuleGone) {
   EXPECT_NE(bare.output.find("找不到窗口模块"), std::string::npos) << bare.output;
   EXPECT_NE(bare.output.find(fs::path(alone).parent_path() / kModule), std::string::npos) << bare.output;
 
-  for (const char* readOnly : {"--help", "--version"}) {
-    const Captured o = tavrin(alone, {readOnly});
-    EXPECT_EQ(o.status, 0) << readOnly;
-    EXPECT_EQ(o.output, tavrin(TAVRIN_EXECUTABLE, {readOnly}).output) << readOnly;
+  // Nothing to clean yet, so what these print does not change between the two runs.
+  for (const std::vector<std::string>& readOnly :
+       {std::vector<std::string>{"--help"}, {"--version"}, {"--preview"}, {"--preview", "--json"}}) {
+    const Captured o = tavrin(alone, readOnly);
+    EXPECT_EQ(o.status, 0) << readOnly[0];
+    EXPECT_FALSE(o.output.empty()) << readOnly[0];
+    EXPECT_EQ(o.output, tavrin(TAVRIN_EXECUTABLE, readOnly).output) << readOnly[0];
   }
   const Captured status = tavrin(alone, {"--status"});
   EXPECT_EQ(status.status, 0);
@@ -197,14 +201,15 @@ TEST_F(WindowModule, EverySwitchGivesItsWholeOutputWithTheModuleGone) {
 
 TEST_F(WindowModule, NoSwitchLoadsQtOrTheModuleThoughItLiesBesideTheExecutable) {
   ASSERT_TRUE(exists(TAVRIN_WINDOW_MODULE));
-  for (std::size_t i = 0; i < kSwitches.size(); ++i) {
+  for (std::size_t i = 0; i < kCommandLines.size(); ++i) {
+    const std::string& first = kCommandLines[i][0];
     const std::string prefix = world.base() + "/loader-" + std::to_string(i);
-    const Captured o = tavrin(TAVRIN_EXECUTABLE, {kSwitches[i]}, {{"LD_DEBUG", "libs"}, {"LD_DEBUG_OUTPUT", prefix}});
-    EXPECT_EQ(o.status, 0) << kSwitches[i];
+    const Captured o = tavrin(TAVRIN_EXECUTABLE, kCommandLines[i], {{"LD_DEBUG", "libs"}, {"LD_DEBUG_OUTPUT", prefix}});
+    EXPECT_EQ(o.status, 0) << first;
     const std::vector<std::string> loaded = loadedLibraries(prefix);
     EXPECT_NE(std::find(loaded.begin(), loaded.end(), "libc.so.6"), loaded.end())
-        << kSwitches[i] << ": the loader reported nothing";
-    for (const std::string& name : loaded) EXPECT_TRUE(isRuntimeLibrary(name)) << kSwitches[i] << " loaded " << name;
+        << first << ": the loader reported nothing";
+    for (const std::string& name : loaded) EXPECT_TRUE(isRuntimeLibrary(name)) << first << " loaded " << name;
   }
 }
 
