@@ -1,5 +1,6 @@
 #include "cleaner/folders.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/path.hpp"
@@ -9,85 +10,103 @@
 namespace Cleaner::folders {
 namespace {
 
-// A fixed folder of some category, and whether a folder from the environment may be that
-// folder itself: $TMPDIR is /tmp on many systems, while $TMPDIR at ~/Downloads would sweep
-// every download after three days.
+// A folder a category sweeps, where it really is, and whether a folder from the
+// environment may be that folder itself: $TMPDIR is /tmp on many systems, while $TMPDIR at
+// ~/Downloads would sweep every download after three days.
 struct Fixed {
   std::string path;
-  bool mayEqual = false;
+  std::string real;  // resolvedPath(path), resolved once per choice
+  bool sharedTemp = false;
 };
 
-enum class Candidate { Temp, Cache, Downloads };
-
-// The fixed folders that `candidate` must not hold. The cache folder's own default is not
-// among them for the cache candidate: it is what stands in anyway.
-std::vector<Fixed> fixedFolders(Candidate candidate) {
-  const bool temp = candidate == Candidate::Temp;
-  std::vector<Fixed> fixed;
-  for (std::string_view suffix : {kCaches, kLogs, kCrashReports, kTrash, kDerivedData,
-                                  kSimulatorCaches, kSupport, kDownloads})
-    fixed.push_back({inHome(suffix), false});
-  fixed.push_back({inHome(kDownloads) + std::string(kHollent), false});
-  if (candidate != Candidate::Cache) fixed.push_back({inHome(kXdgCache), false});
-  fixed.push_back({inHome(kFlatpakApps), false});
-  fixed.push_back({desktopTrash(), false});
-  if (candidate != Candidate::Downloads) {
-    if (std::string downloads = userDownloads(); !downloads.empty()) fixed.push_back({downloads, false});
-  }
-  fixed.push_back({platform::systemPath(kVarFolders), false});
-  for (std::string_view shared : {kPrivateTmp, kTmp, kVarTmp})
-    fixed.push_back({platform::systemPath(shared), temp});
-  return fixed;
+Fixed fixed(std::string path, bool sharedTemp = false) {
+  std::string real = platform::resolvedPath(path);
+  return {std::move(path), std::move(real), sharedTemp};
 }
 
-// Whether `candidate`, a folder from the environment whose contents a clean deletes, may
-// be swept: not "/", not the home folder or a folder above it, and not a folder that holds
-// a fixed folder or `other`, the other folder from the environment. Folders are compared
-// where they really are, so a link to the home folder is the home folder.
-bool sweepable(const std::string& candidate, const std::vector<Fixed>& fixed, const std::string& other) {
-  const std::string where = platform::resolvedPath(candidate);
+// Whether `candidate` (resolved: `where`), a folder whose contents a clean deletes, may be
+// swept: not "/", not the home folder or a folder above it, and not a folder that holds one
+// of `others` (equal to one only where `mayEqualShared` and that one is a shared temporary
+// folder). Folders are compared where they really are, so a link to the home is the home.
+bool sweepable(const std::string& where, const std::vector<const Fixed*>& others, bool mayEqualShared) {
   if (where.empty() || where == "/") return false;
-  auto holds = [&where](const std::string& folder, bool mayEqual) {
-    const std::string real = platform::resolvedPath(folder);
-    return !real.empty() && platform::atOrBelow(real, where) && !(mayEqual && real == where);
+  for (const Fixed* folder : others) {
+    const std::string& real = folder->real;
+    if (!real.empty() && platform::atOrBelow(real, where) && !(mayEqualShared && folder->sharedTemp && real == where))
+      return false;
+  }
+  return true;
+}
+
+// The three folders that come from the environment or user-dirs.dirs, decided together
+// against the fixed ones, each folder resolved once.
+struct Choice {
+  std::vector<Fixed> fixed;  // the fixed folders, ~/.cache included
+  std::string temp;
+  std::string cache;
+  std::string downloads;  // "" when there is none to sweep besides ~/Downloads
+};
+
+Choice choose() {
+  Choice c;
+  for (std::string_view suffix : {kCaches, kLogs, kCrashReports, kTrash, kDerivedData, kSimulatorCaches, kSupport,
+                                  kDownloads, kFlatpakApps})
+    c.fixed.push_back(fixed(inHome(suffix)));
+  c.fixed.push_back(fixed(inHome(kDownloads) + std::string(kHollent)));
+  c.fixed.push_back(fixed(desktopTrash()));
+  c.fixed.push_back(fixed(platform::systemPath(kVarFolders)));
+  for (std::string_view shared : {kPrivateTmp, kTmp, kVarTmp}) c.fixed.push_back(fixed(platform::systemPath(shared), true));
+  const Fixed home = fixed(platform::home());
+  const Fixed xdgCache = fixed(inHome(kXdgCache));
+  const Fixed temp = fixed(platform::tempDir());
+  const Fixed cache = fixed(platform::cacheHome());
+  const Fixed downloads = fixed(platform::userDir("DOWNLOAD"));
+
+  std::vector<const Fixed*> others = {&home};
+  for (const Fixed& folder : c.fixed) others.push_back(&folder);
+  const auto with = [&others](std::initializer_list<const Fixed*> more) {
+    std::vector<const Fixed*> all = others;
+    all.insert(all.end(), more);
+    return all;
   };
-  if (holds(platform::home(), false)) return false;
-  for (const Fixed& folder : fixed)
-    if (holds(folder.path, folder.mayEqual)) return false;
-  return !holds(other, false);
+  const std::string defaultDownloads = inHome(kDownloads);
+  const auto isDefault = [&](const Fixed& folder) { return folder.path == defaultDownloads; };
+  const bool ownDownloads = !downloads.path.empty() &&
+                            downloads.real != std::find_if(c.fixed.begin(), c.fixed.end(), isDefault)->real &&
+                            sweepable(downloads.real, with({&xdgCache, &temp}), false);
+  if (ownDownloads) c.downloads = downloads.path;
+  const Fixed* chosenDownloads = ownDownloads ? &downloads : nullptr;
+  auto plus = [&](std::initializer_list<const Fixed*> more) {
+    std::vector<const Fixed*> all = with(more);
+    if (chosenDownloads) all.push_back(chosenDownloads);
+    return all;
+  };
+  c.temp = sweepable(temp.real, plus({&xdgCache, &cache}), true) ? temp.path : platform::systemPath(kTmp);
+  // The cache folder's own default is not held against it: it is what stands in anyway.
+  c.cache = sweepable(cache.real, plus({&temp}), false) ? cache.path : xdgCache.path;
+  c.fixed.push_back(xdgCache);
+  return c;
 }
 
 }  // namespace
 
 std::string inHome(std::string_view suffix) { return platform::home() + std::string(suffix); }
 
-std::string temp() {
-  const std::string candidate = platform::tempDir();
-  return sweepable(candidate, fixedFolders(Candidate::Temp), platform::cacheHome()) ? candidate
-                                                                         : platform::systemPath(kTmp);
-}
+std::string temp() { return choose().temp; }
 
-std::string cache() {
-  const std::string candidate = platform::cacheHome();
-  return sweepable(candidate, fixedFolders(Candidate::Cache), platform::tempDir()) ? candidate
-                                                                                    : inHome(kXdgCache);
-}
+std::string cache() { return choose().cache; }
 
 std::string desktopTrash() { return platform::dataHome() + "/Trash"; }
 
-std::string userDownloads() {
-  const std::string candidate = platform::userDir("DOWNLOAD");
-  if (candidate.empty() || platform::resolvedPath(candidate) == platform::resolvedPath(inHome(kDownloads)))
-    return {};
-  return sweepable(candidate, fixedFolders(Candidate::Downloads), platform::tempDir()) ? candidate : std::string();
-}
+std::string userDownloads() { return choose().downloads; }
 
 std::vector<std::string> all() {
-  // The temp candidate's list leaves none of the fixed folders out.
+  Choice c = choose();
   std::vector<std::string> folders;
-  for (const Fixed& folder : fixedFolders(Candidate::Temp)) folders.push_back(folder.path);
-  folders.push_back(temp());
-  folders.push_back(cache());
+  for (Fixed& folder : c.fixed) folders.push_back(std::move(folder.path));
+  if (!c.downloads.empty()) folders.push_back(std::move(c.downloads));
+  folders.push_back(std::move(c.temp));
+  folders.push_back(std::move(c.cache));
   return folders;
 }
 
