@@ -3,12 +3,7 @@
 // tree (a link, which a swept folder may be), so the preview walks it by the caches rule
 // (old entries measured whole, young folders judged one level down) and its total is the
 // model's answer for cleanOldChildren(DIR, 7, 2).
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 
 #include "cases.hpp"
 #include "cleaner/cleaner.hpp"
@@ -16,44 +11,15 @@
 #include "generator.hpp"
 #include "spawn.hpp"
 #include "walk.hpp"
+#include "world.hpp"
 
 namespace bench {
-namespace {
-
-// Points HOME, TMPDIR, TAVRIN_ROOT and the XDG folders into `base` while it lives.
-class ScratchHome {
- public:
-  explicit ScratchHome(const std::string& base) {
-    for (const char* name : {"HOME", "TMPDIR", "TAVRIN_ROOT", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                             "XDG_DATA_HOME"}) {
-      const char* value = std::getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-      ::unsetenv(name);
-    }
-    ::setenv("HOME", (base + "/home").c_str(), 1);
-    ::setenv("TMPDIR", (base + "/tmp").c_str(), 1);
-    ::setenv("TAVRIN_ROOT", (base + "/root").c_str(), 1);
-  }
-  ~ScratchHome() {
-    for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
-    }
-  }
-  ScratchHome(const ScratchHome&) = delete;
-  ScratchHome& operator=(const ScratchHome&) = delete;
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
-
-}  // namespace
 
 CaseResult casePreview(const Context& ctx, const TreeModel& model, const std::string& root) {
   CaseResult res;
   const std::string base = ctx.scratch + "/preview-world";
   std::filesystem::remove_all(base);
-  for (const char* dir : {"/home/Library", "/tmp", "/root/tmp"}) std::filesystem::create_directories(base + dir);
+  std::filesystem::create_directories(base + "/home/Library");
   std::filesystem::create_directory_symlink(root, base + "/home/Library/Caches");
   const Expected expected = expectOldChildren2(model, 7, ctx.threads);
   const std::vector<std::string> du = {"du", "-sb", root};
@@ -62,7 +28,7 @@ CaseResult casePreview(const Context& ctx, const TreeModel& model, const std::st
   int oursWrong = 0, duFailed = 0;
   std::int64_t oursLast = 0;
   {
-    const ScratchHome home(base);
+    const World home(base);
     rounds("preview", ctx.warmups + 1, ctx.runs, [&](bool measured) {
       Cleaner::Details details;
       const double s = timed([&] { details = Cleaner::preview(Cleaner::Config{}); });
