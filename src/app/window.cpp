@@ -1,10 +1,12 @@
 #include "app/window.hpp"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QResource>
 #include <QtQml/qqmlextensionplugin.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,9 +57,22 @@ void prepareQuick() {
   // Every text of the window is Chinese, so its face is named. Left to the default family
   // (a Latin one), each label would reach its Chinese glyphs through fontconfig's fallback
   // list: a second face loaded for every weight, every label shaped in two runs, and in a
-  // locale that is not Chinese the Japanese forms of the glyphs (Noto Sans CJK JP).
+  // locale that is not Chinese the Japanese forms of the glyphs (Noto Sans CJK JP). The
+  // face is the window's own cut of the system's (a few hundred kilobytes instead of tens
+  // of megabytes a weight, see cmake/subset_font.py); what it lacks, such as the
+  // characters of a path, comes from the system's face.
+  for (const char* weight : {"Regular", "Bold"}) {
+    // Handed over where the resource lies in the loaded module: given a file name instead,
+    // Qt would read the font into memory once to register it and again for every face.
+    const QResource face(QStringLiteral(":/fonts/TavrinSans-%1.otf").arg(QLatin1String(weight)));
+    if (face.compressionAlgorithm() == QResource::NoCompression)
+      QFontDatabase::addApplicationFontFromData(
+          QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size()));
+    else
+      QFontDatabase::addApplicationFontFromData(face.uncompressedData());
+  }
   QFont font = QGuiApplication::font();
-  font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+  font.setFamilies({QStringLiteral("Tavrin Sans"), QStringLiteral("Noto Sans CJK SC")});
   QGuiApplication::setFont(font);
 }
 

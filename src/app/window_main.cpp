@@ -20,8 +20,13 @@ extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
   // entry by it and show the entry's name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("com.hollent.tavrin"));
   // The installed icon, which a theme may restyle; the same drawing compiled in otherwise.
-  QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.hollent.tavrin"),
-                                                  QIcon(QStringLiteral(":/icons/com.hollent.tavrin.svg"))));
+  // Only X11 and macOS draw a window's icon from it: a Wayland compositor takes the desktop
+  // entry's, and an offscreen window shows none, so there the theme lookup and the SVG
+  // engine it loads would cost the start for nothing.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb") || platform == QLatin1String("cocoa"))
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.hollent.tavrin"),
+                                                    QIcon(QStringLiteral(":/icons/com.hollent.tavrin.svg"))));
 #ifdef Q_OS_MACOS
   // A Mac application keeps running when its window is closed, until the user quits it.
   QGuiApplication::setQuitOnLastWindowClosed(false);

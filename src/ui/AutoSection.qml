@@ -104,6 +104,15 @@ ColumnLayout {
                 // A stored value outside the list selects nothing.
                 currentIndex: values.indexOf(section.m.scheduleHours)
                 onActivated: index => section.m.scheduleHours = values[index]
+                // Drawn: the style's own arrow is an image, and the first image loads every
+                // image format plugin before the first frame.
+                indicator: Glyph {
+                    x: hours.mirrored ? hours.padding : hours.width - width - hours.padding
+                    y: hours.topPadding + (hours.availableHeight - height) / 2
+                    name: "arrowtriangle.down"
+                    size: 12
+                    color: hours.palette.buttonText
+                }
 
                 FocusRing {
                     controlRadius: 2

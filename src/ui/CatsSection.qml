@@ -25,16 +25,18 @@ ColumnLayout {
         LinkButton {
             objectName: "keepLink"
             text: "不清理的位置"
-            onClicked: keepView.show(this)
+            onClicked: keepView.get().show(this)
         }
     }
-    KeepView {
+    OnDemand {
         id: keepView
-        m: section.m
+        holder: section
+        KeepView { m: section.m }
     }
-    PreviewList {
+    OnDemand {
         id: itemsView
-        m: section.m
+        holder: section
+        PreviewList { m: section.m }
     }
 
     Card {
@@ -87,7 +89,7 @@ ColumnLayout {
                                 m: section.m
                                 key: entry.modelData.key
                                 title: entry.modelData.title
-                                onClicked: itemsView.showFor(entry.modelData, this)
+                                onClicked: itemsView.get().showFor(entry.modelData, this)
                             }
                         }
                         Txt {

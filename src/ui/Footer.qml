@@ -52,11 +52,12 @@ ColumnLayout {
         visible: footer.m.resistedCount > 0
         text: "未能删除 " + footer.m.resistedCount + " 项"
         Accessible.description: "查看未能删除的内容和原因"
-        onClicked: resistedView.show(this)
+        onClicked: resistedView.get().show(this)
     }
-    ResistedList {
+    OnDemand {
         id: resistedView
-        m: footer.m
+        holder: footer
+        ResistedList { m: footer.m }
     }
     Txt {
         objectName: "totalFreedText"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tavrin.Ui
 
@@ -9,7 +8,8 @@ Sheet {
     id: sheet
     objectName: "keepView"
     required property Model m
-    readonly property alias picker: picker
+    // The folder dialog, once a folder has been asked for.
+    property QtObject picker: null
 
     title: "不清理的位置"
 
@@ -83,11 +83,10 @@ Sheet {
     SmallButton {
         objectName: "addKeep"
         text: "添加文件夹…"
-        onClicked: picker.open()
-    }
-    FolderDialog {
-        id: picker
-        title: "选择不清理的文件夹"
-        onAccepted: sheet.m.addKeep(selectedFolder)
+        onClicked: {
+            if (!sheet.picker)
+                sheet.picker = Qt.createComponent("FolderPicker.qml").createObject(sheet, { m: sheet.m });
+            sheet.picker.open();
+        }
     }
 }

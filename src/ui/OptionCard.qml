@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tavrin.Ui
 
 // One switchable card: a header row with symbol, title, subtitle and switch, and below it
 // the card's own controls, shown only while the switch is on.

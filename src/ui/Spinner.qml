@@ -1,4 +1,5 @@
 import QtQuick
+import Tavrin.Ui
 
 // A small indeterminate busy indicator: an open ring that turns.
 Item {
@@ -7,20 +8,11 @@ Item {
     implicitWidth: 16
     implicitHeight: 16
 
-    Canvas {
+    Glyph {
         id: ring
         anchors.fill: parent
-        onPaint: {
-            const ctx = getContext("2d");
-            ctx.reset();
-            const r = Math.min(width, height) / 2 - 1.5;
-            ctx.lineWidth = 2;
-            ctx.lineCap = "round";
-            ctx.strokeStyle = spinner.color;
-            ctx.beginPath();
-            ctx.arc(width / 2, height / 2, r, 0, Math.PI * 1.5, false);
-            ctx.stroke();
-        }
+        name: "ring"
+        color: spinner.color
         RotationAnimator on rotation {
             from: 0
             to: 360
