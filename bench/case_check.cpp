@@ -32,7 +32,9 @@ std::string state() {
   std::error_code none;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(Cz::agentPlist()).parent_path(), none)) {
     const auto changed = fs::last_write_time(entry.path(), none).time_since_epoch().count();
-    all += "\n" + entry.path().string() + " " + std::to_string(changed) + "\n" + fileText(entry.path());
+    // Appended piece by piece: GCC 12 sees a false overlap in "\n" + path at -O3.
+    all.append("\n").append(entry.path().string()).append(" ").append(std::to_string(changed));
+    all.append("\n").append(fileText(entry.path()));
   }
   return all;
 }

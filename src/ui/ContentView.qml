@@ -15,11 +15,6 @@ Item {
 
     Model { id: model }
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.window
-    }
-
     // The disk card follows the volume without any action by the user.
     Timer {
         interval: 5000
