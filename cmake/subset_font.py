@@ -56,7 +56,8 @@ def main(argv):
     collection, face_family, new_family, output = argv[1:5]
     options = subset.Options()
     options.font_number = face_index(collection, face_family)
-    options.layout_features = ["*"]
+    # fontTools' default features are the ones text shaping applies by default; the rest
+    # (alternates, width variants) would only keep glyphs no text of the window asks for.
     # The copyright, licence and its address stay with the font (name IDs 0, 13, 14).
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14, 16, 17]
     font = subset.load_font(collection, options)
