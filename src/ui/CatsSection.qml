@@ -31,12 +31,14 @@ ColumnLayout {
     OnDemand {
         id: keepView
         holder: section
-        KeepView { m: section.m }
+        source: "KeepView.qml"
+        properties: ({ m: section.m })
     }
     OnDemand {
         id: itemsView
         holder: section
-        PreviewList { m: section.m }
+        source: "PreviewList.qml"
+        properties: ({ m: section.m })
     }
 
     Card {

@@ -57,7 +57,8 @@ ColumnLayout {
     OnDemand {
         id: resistedView
         holder: footer
-        ResistedList { m: footer.m }
+        source: "ResistedList.qml"
+        properties: ({ m: footer.m })
     }
     Txt {
         objectName: "totalFreedText"

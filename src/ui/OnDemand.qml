@@ -1,18 +1,19 @@
 import QtQml
 
 // An object made the first time it is asked for, such as a sheet: most starts of the window
-// open none, and each sheet is a tree of views that would otherwise be built, bound and
-// laid out before the first frame.
+// open none. It is made from its file by name, so that not even its type, nor the types
+// only it uses, are loaded before then.
 QtObject {
-    id: onDemand
-    // What is made, declared inside; and the object it is made in.
-    default property Component component
+    // The QML file beside this one, the properties it is made with, and the object it is
+    // made in.
+    required property string source
+    property var properties: ({})
     required property QtObject holder
     property QtObject made: null
 
     function get() {
         if (!made)
-            made = component.createObject(holder);
+            made = Qt.createComponent(source).createObject(holder, properties);
         return made;
     }
 }
