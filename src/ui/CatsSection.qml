@@ -1,6 +1,5 @@
 import QtQuick
 import Tavrin.Ui
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The cleaning scope: one row per category, each with a switch that takes the category

@@ -1,4 +1,3 @@
-import QtQuick
 import QtQuick.Dialogs
 import Tavrin.Ui
 
