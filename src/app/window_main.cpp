@@ -20,11 +20,14 @@ extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
   // entry by it and show the entry's name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("com.hollent.tavrin"));
   // The installed icon, which a theme may restyle; the same drawing compiled in otherwise.
-  // Only X11 and macOS draw a window's icon from it: a Wayland compositor takes the desktop
-  // entry's, and an offscreen window shows none, so there the theme lookup and the SVG
-  // engine it loads would cost the start for nothing.
+  // Only where a window's icon is drawn from it: X11, macOS, and Wayland from Qt 6.9 on
+  // (the toplevel icon protocol; before, the compositor takes the desktop entry's). An
+  // offscreen window shows none. Elsewhere the theme lookup and the SVG engine it loads
+  // would cost the start for nothing.
   const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("xcb") || platform == QLatin1String("cocoa"))
+  const bool waylandIcons =
+      QT_VERSION >= QT_VERSION_CHECK(6, 9, 0) && platform.startsWith(QLatin1String("wayland"));
+  if (platform == QLatin1String("xcb") || platform == QLatin1String("cocoa") || waylandIcons)
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.hollent.tavrin"),
                                                     QIcon(QStringLiteral(":/icons/com.hollent.tavrin.svg"))));
 #ifdef Q_OS_MACOS
