@@ -9,7 +9,7 @@ Sheet {
     objectName: "keepView"
     required property Model m
     // The folder dialog, once a folder has been asked for.
-    property QtObject picker: null
+    readonly property alias picker: folderPicker.made
 
     title: "不清理的位置"
 
@@ -83,10 +83,12 @@ Sheet {
     SmallButton {
         objectName: "addKeep"
         text: "添加文件夹…"
-        onClicked: {
-            if (!sheet.picker)
-                sheet.picker = Qt.createComponent("FolderPicker.qml").createObject(sheet, { m: sheet.m });
-            sheet.picker.open();
-        }
+        onClicked: folderPicker.get().open()
+    }
+    OnDemand {
+        id: folderPicker
+        holder: sheet
+        source: "FolderPicker.qml"
+        properties: ({ m: sheet.m })
     }
 }
