@@ -26,7 +26,7 @@ ColumnLayout {
     Txt {
         text: "自动清理"
         size: 13
-        font.weight: Font.DemiBold
+        font.bold: true
     }
 
     // Start at login.
@@ -55,7 +55,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     text: "开机自动运行"
                     size: 13
-                    font.weight: Font.DemiBold
+                    font.bold: true
                 }
                 Txt {
                     id: loginSub
@@ -167,7 +167,7 @@ ColumnLayout {
                     horizontalAlignment: Text.AlignRight
                     text: "低于 " + section.m.thresholdPct + "%"
                     size: 13
-                    font.weight: Font.DemiBold
+                    font.bold: true
                 }
             }
             RowLayout {
@@ -192,7 +192,6 @@ ColumnLayout {
                     text: "≈ 剩余 " + section.m.thresholdEstimate(section.m.diskTotal, section.m.thresholdPct)
                           + " 时开始清理"
                     size: 11.5
-                    font.weight: Font.Medium
                     color: section.accent
                 }
                 Txt {

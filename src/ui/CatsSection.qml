@@ -19,7 +19,7 @@ ColumnLayout {
             Layout.fillWidth: true
             text: "清理范围（都会清，可单独关掉）"
             size: 13
-            font.weight: Font.DemiBold
+            font.bold: true
         }
         LinkButton {
             objectName: "keepLink"
@@ -84,7 +84,6 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 text: entry.modelData.title
                                 size: 12
-                                font.weight: Font.Medium
                             }
                             CatSize {
                                 m: section.m

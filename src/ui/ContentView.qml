@@ -91,7 +91,7 @@ Item {
                         visible: !model.checkingUpdate && model.hasUpdate
                         text: "发现新版本 v" + model.latestVersion
                         size: 10.5
-                        font.weight: Font.DemiBold
+                        font.bold: true
                         color: root.accent
                     }
                     AbstractButton {
@@ -107,7 +107,7 @@ Item {
                         contentItem: Txt {
                             text: "去下载"
                             size: 10.5
-                            font.weight: Font.DemiBold
+                            font.bold: true
                             color: "white"
                         }
                         background: Rectangle {
@@ -178,7 +178,7 @@ Item {
                         objectName: "cleanLabel"
                         text: model.busy ? "正在清理…" : "立即清理"
                         size: 13
-                        font.weight: Font.DemiBold
+                        font.bold: true
                         color: "white"
                     }
                 }

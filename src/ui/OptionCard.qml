@@ -39,7 +39,7 @@ Card {
                 Layout.fillWidth: true
                 text: card.title
                 size: 13
-                font.weight: Font.DemiBold
+                font.bold: true
             }
             Txt {
                 Layout.fillWidth: true

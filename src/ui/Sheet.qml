@@ -54,7 +54,7 @@ Popup {
                 Layout.fillWidth: true
                 text: sheet.title
                 size: 13
-                font.weight: Font.DemiBold
+                font.bold: true
                 elide: Text.ElideRight
             }
             SmallButton {
