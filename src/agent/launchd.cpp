@@ -4,6 +4,8 @@
 #include "agent/agent.hpp"
 #include "agent/detail.hpp"
 #include "agent/scheduler.hpp"
+#include "core/path_text.hpp"
+#include "platform/file_text.hpp"
 #include "core/identifiers.hpp"
 
 namespace Cz {
@@ -16,7 +18,7 @@ bool xmlChar(char32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool xmlRepresentable(std::string_view text) { return detail::eachCodePoint(text, xmlChar); }
+bool xmlRepresentable(std::string_view text) { return eachCodePoint(text, xmlChar); }
 
 // The first of the program arguments, as the property list holds it.
 std::string programLine(const std::string& executable) {
@@ -53,13 +55,13 @@ class Launchd final : public SchedulerBackend {
     const std::optional<std::string> expected = launchdPlist(job);
     // Nothing better could be written; rewriting would only reload the job again and again.
     if (!expected) return true;
-    const std::optional<std::string> text = detail::readFile(plist_);
-    if (!text) return false;
+    const platform::FileText file = platform::readFileText(plist_);
+    if (!file.complete) return false;
     // Its keys, and the program: values are one line each, the executable's among them.
     detail::RequiredLines required{{programLine(job.executable)}, {}};
     for (const std::string_view line : detail::lines(*expected))
       if (line.find("<key>") != std::string_view::npos) required.exact.emplace_back(line);
-    return detail::holds(*text, required);
+    return detail::holds(file.text, required);
   }
 
  private:

@@ -6,6 +6,8 @@
 #include "agent/agent.hpp"
 #include "agent/detail.hpp"
 #include "agent/scheduler.hpp"
+#include "core/path_text.hpp"
+#include "platform/file_text.hpp"
 
 namespace Cz {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 // The unit parser reads a file line by line and refuses invalid UTF-8 in paths, and
 // systemd refuses an executable path with control characters. Anything else goes.
 bool unitRepresentable(std::string_view text) {
-  return detail::eachCodePoint(text, [](char32_t c) { return c >= 0x20 && c != 0x7F; });
+  return eachCodePoint(text, [](char32_t c) { return c >= 0x20 && c != 0x7F; });
 }
 
 class Systemd final : public SchedulerBackend {
@@ -66,8 +68,8 @@ class Systemd final : public SchedulerBackend {
 
   // Whether the unit at `path` has the sections and keys of `unit`, and `exact` as it is.
   static bool holdsUnit(const std::string& path, const std::string& unit, const std::string& exact) {
-    const std::optional<std::string> text = detail::readFile(path);
-    if (!text) return false;
+    const platform::FileText file = platform::readFileText(path);
+    if (!file.complete) return false;
     detail::RequiredLines required;
     if (!exact.empty()) required.exact.push_back(exact);
     for (const std::string_view line : detail::lines(unit)) {
@@ -75,7 +77,7 @@ class Systemd final : public SchedulerBackend {
       if (line.substr(0, 1) == "[") required.exact.emplace_back(line);
       else if (eq != std::string_view::npos) required.keys.emplace_back(line.substr(0, eq + 1));
     }
-    return detail::holds(*text, required);
+    return detail::holds(file.text, required);
   }
 
   void systemctl(std::vector<std::string> args) const {

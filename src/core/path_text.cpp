@@ -42,14 +42,18 @@ bool control(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9
 
 }  // namespace
 
-bool validUtf8(std::string_view text) {
+bool eachCodePoint(std::string_view text, const std::function<bool(char32_t)>& accept) {
   char32_t code;
   while (!text.empty()) {
     const std::size_t length = sequenceAt(text, code);
-    if (length == 0) return false;
+    if (length == 0 || !accept(code)) return false;
     text.remove_prefix(length);
   }
   return true;
+}
+
+bool validUtf8(std::string_view text) {
+  return eachCodePoint(text, [](char32_t) { return true; });
 }
 
 std::string escapedPath(std::string_view path) {

@@ -1,10 +1,15 @@
 #pragma once
 // Paths written for people. A path is bytes: a name may hold a newline, a tab or bytes that
 // are no UTF-8 at all, and a listing must still show each one unambiguously on one line.
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace Cz {
+
+// Decodes `text` as UTF-8 and hands each code point to `accept`; false when the bytes are
+// not valid UTF-8 (overlong forms, surrogates or past U+10FFFF) or `accept` says no.
+bool eachCodePoint(std::string_view text, const std::function<bool(char32_t)>& accept);
 
 // Whether `text` is valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
 bool validUtf8(std::string_view text);

@@ -17,36 +17,10 @@
 #include "core/identifiers.hpp"
 #include "core/store_text.hpp"
 #include "platform/clock.hpp"
+#include "platform/file_text.hpp"
 
 namespace Cz {
 namespace {
-
-// The whole content of `path`, or nullopt when it does not exist. An existing file that
-// cannot be read comes back as an empty string with `readable` false.
-std::optional<std::string> slurp(const std::string& path, bool& readable) {
-  readable = true;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    readable = false;
-    return std::string();
-  }
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      readable = false;
-      break;
-    }
-  }
-  ::close(fd);
-  return text;
-}
 
 std::string parentOf(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
@@ -188,23 +162,21 @@ Store::Store(std::string path) : path_(std::move(path)) {}
 Store Store::standard() { return Store(settingsFile()); }
 
 nlohmann::json Store::read() const {
-  bool readable = true;
-  const std::optional<std::string> text = slurp(path_, readable);
-  if (!text) return nlohmann::json::object();
-  return parseStoreText(*text).value_or(nlohmann::json::object());
+  const platform::FileText file = platform::readFileText(path_);
+  if (!file.exists) return nlohmann::json::object();
+  return parseStoreText(file.text).value_or(nlohmann::json::object());
 }
 
 bool Store::update(const std::function<void(nlohmann::json&)>& change) const {
   makeParent(path_);
   const ExclusiveLock lock(lockPath());
   if (lock.held()) removeOrphanedTemps(path_);
-  bool readable = true;
-  const std::optional<std::string> text = slurp(path_, readable);
+  const platform::FileText file = platform::readFileText(path_);
   nlohmann::json doc = nlohmann::json::object();
-  if (text) {
-    if (std::optional<nlohmann::json> stored = parseStoreText(*text)) {
+  if (file.exists) {
+    if (std::optional<nlohmann::json> stored = parseStoreText(file.text)) {
       doc = std::move(*stored);
-    } else if (!readable || !text->empty()) {
+    } else if (!file.complete || !file.text.empty()) {
       // An empty file holds nothing worth keeping; anything else might.
       if (!keepAside(path_)) return false;
     }
