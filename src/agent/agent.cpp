@@ -65,13 +65,15 @@ std::vector<std::string> checkFolders() {
 // The job as this process would register it now.
 AgentJob currentJob() { return {agentExecutable(), logFile(), launchAtLogin(), checkFolders()}; }
 
-}  // namespace
-
-void installAgent() {
+void install(const AgentJob& job) {
   // The check writes its records there; under a read-only home it could not create it.
   detail::makeFolders(detail::parentFolder(settingsFile()));
-  platformBackend()->install(currentJob());
+  platformBackend()->install(job);
 }
+
+}  // namespace
+
+void installAgent() { install(currentJob()); }
 
 void removeAgent() { platformBackend()->remove(); }
 
@@ -87,7 +89,8 @@ void syncAgentWithConfig() {
   // one that replaced a build) or lacks an entry this version writes is written anew, so
   // the agent follows the program that runs. Values that follow the settings stay as they
   // were installed.
-  if (!installed || !platformBackend()->current(currentJob())) installAgent();
+  const AgentJob job = currentJob();
+  if (!installed || !platformBackend()->current(job)) install(job);
 }
 
 }  // namespace Cz
