@@ -1,6 +1,6 @@
 # The window's own face: the system's Chinese face cut down to the characters of the
 # window's texts (cmake/subset_font.py says why), one file per weight the system has, as
-# :/fonts/TavrinSans-<weight>.otf. Cut again whenever a source with texts changes.
+# :/fonts/TavrinSans-<weight>.otf. Cut again whenever the sources' characters change.
 function(tavrin_add_window_face target)
   # The system's Python first: that is the one Debian's python3-fonttools is for.
   find_program(TAVRIN_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -13,6 +13,15 @@ function(tavrin_add_window_face target)
   # Texts come from every layer (sizes are worded in the engine), so every source counts.
   file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.qml ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.hpp)
+  # The characters alone decide the cut: the file is rewritten only when they change, so
+  # an edit without new characters cuts nothing again.
+  set(chars ${CMAKE_CURRENT_BINARY_DIR}/fonts/characters.txt)
+  add_custom_command(OUTPUT ${chars}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
+    COMMAND ${TAVRIN_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/subset_font.py chars ${chars} ${text_sources}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/subset_font.py ${text_sources}
+    COMMENT "Collecting the characters of the window's texts"
+    VERBATIM)
   set(font_files)
   foreach(weight Regular Bold)
     # Where Debian, Arch, Fedora and Homebrew put the collection; -DTAVRIN_CJK_<weight>=FILE
@@ -28,10 +37,9 @@ function(tavrin_add_window_face target)
     endif()
     set(font ${CMAKE_CURRENT_BINARY_DIR}/fonts/TavrinSans-${weight}.otf)
     add_custom_command(OUTPUT ${font}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/fonts
-      COMMAND ${TAVRIN_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/subset_font.py
-        ${TAVRIN_CJK_${weight}} "Noto Sans CJK SC" "Tavrin Sans" ${font} ${text_sources}
-      DEPENDS ${PROJECT_SOURCE_DIR}/cmake/subset_font.py ${TAVRIN_CJK_${weight}} ${text_sources}
+      COMMAND ${TAVRIN_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/subset_font.py cut
+        ${TAVRIN_CJK_${weight}} "Noto Sans CJK SC" "Tavrin Sans" ${font} ${chars}
+      DEPENDS ${PROJECT_SOURCE_DIR}/cmake/subset_font.py ${TAVRIN_CJK_${weight}} ${chars}
       COMMENT "Cutting the window's ${weight} face"
       VERBATIM)
     list(APPEND font_files ${font})

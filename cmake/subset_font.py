@@ -8,8 +8,14 @@ the sources (every character above ASCII found in the given files, and all of pr
 ASCII) is a few hundred kilobytes with the very same outlines. Any other character, as in
 a path, still comes from the system's faces by fallback.
 
-usage: subset_font.py COLLECTION FACE_FAMILY NEW_FAMILY OUTPUT SOURCE...
+usage: subset_font.py chars CHARACTERS SOURCE...
+       subset_font.py cut COLLECTION FACE_FAMILY NEW_FAMILY OUTPUT CHARACTERS
+
+"chars" writes the characters of the sources to the file CHARACTERS, and leaves the file
+as it is when they are the same, so that an edit without new characters cuts nothing
+again; "cut" cuts the face down to the characters of that file.
 """
+import os
 import sys
 
 from fontTools import subset
@@ -50,10 +56,19 @@ def rename(font, family):
         table.setName(text, name_id, 1, 0, 0)
 
 
-def main(argv):
-    if len(argv) < 6:
-        sys.exit(__doc__)
-    collection, face_family, new_family, output = argv[1:5]
+def write_characters(output, sources):
+    text = "".join(sorted(characters(sources)))
+    if os.path.exists(output):
+        with open(output, encoding="utf-8", newline="") as f:
+            if f.read() == text:
+                return
+    with open(output, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+
+
+def cut(collection, face_family, new_family, output, characters_file):
+    with open(characters_file, encoding="utf-8", newline="") as f:
+        text = f.read()
     options = subset.Options()
     options.font_number = face_index(collection, face_family)
     # fontTools' default features are the ones text shaping applies by default; the rest
@@ -62,10 +77,19 @@ def main(argv):
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14, 16, 17]
     font = subset.load_font(collection, options)
     subsetter = subset.Subsetter(options)
-    subsetter.populate(text="".join(sorted(characters(argv[5:]))))
+    subsetter.populate(text=text)
     subsetter.subset(font)
     rename(font, new_family)
     subset.save_font(font, output, options)
+
+
+def main(argv):
+    if len(argv) >= 4 and argv[1] == "chars":
+        write_characters(argv[2], argv[3:])
+    elif len(argv) == 7 and argv[1] == "cut":
+        cut(*argv[2:])
+    else:
+        sys.exit(__doc__)
 
 
 if __name__ == "__main__":
