@@ -71,19 +71,16 @@ Choice choose() {
   };
   const std::string defaultDownloads = inHome(kDownloads);
   const auto isDefault = [&](const Fixed& folder) { return folder.path == defaultDownloads; };
-  const bool ownDownloads = !downloads.path.empty() &&
-                            downloads.real != std::find_if(c.fixed.begin(), c.fixed.end(), isDefault)->real &&
-                            sweepable(downloads.real, with({&xdgCache, &temp}), false);
-  if (ownDownloads) c.downloads = downloads.path;
-  const Fixed* chosenDownloads = ownDownloads ? &downloads : nullptr;
-  auto plus = [&](std::initializer_list<const Fixed*> more) {
-    std::vector<const Fixed*> all = with(more);
-    if (chosenDownloads) all.push_back(chosenDownloads);
-    return all;
-  };
-  c.temp = sweepable(temp.real, plus({&xdgCache, &cache}), true) ? temp.path : platform::systemPath(kTmp);
+  if (!downloads.path.empty() &&
+      downloads.real != std::find_if(c.fixed.begin(), c.fixed.end(), isDefault)->real &&
+      sweepable(downloads.real, with({&xdgCache, &temp}), false)) {
+    c.downloads = downloads.path;
+    // Swept, it is held against the two folders decided after it.
+    others.push_back(&downloads);
+  }
+  c.temp = sweepable(temp.real, with({&xdgCache, &cache}), true) ? temp.path : platform::systemPath(kTmp);
   // The cache folder's own default is not held against it: it is what stands in anyway.
-  c.cache = sweepable(cache.real, plus({&temp}), false) ? cache.path : xdgCache.path;
+  c.cache = sweepable(cache.real, with({&temp}), false) ? cache.path : xdgCache.path;
   c.fixed.push_back(xdgCache);
   return c;
 }
