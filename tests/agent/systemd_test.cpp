@@ -143,6 +143,20 @@ TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
             (std::vector<std::string>{"-" + job.writableFolders[0], "-" + job.writableFolders[1], "-/tmp"}));
 }
 
+// systemd-analyze with `args`, as the user manager of `world` would run it.
+agent_test::Captured analyze(const ScratchWorld& world, std::vector<std::string> args) {
+  const std::string run = world.base() + "/run";
+  testing_support::makeDirs(run);
+  args.insert(args.begin(), {"/usr/bin/systemd-analyze", "--user", "--no-pager"});
+  return agent_test::run(args,
+                         {{"PATH", "/usr/bin:/bin"},
+                          {"HOME", world.home()},
+                          {"XDG_CONFIG_HOME", world.configHome()},
+                          {"XDG_RUNTIME_DIR", run},
+                          {"SYSTEMD_LOG_LEVEL", "notice"}},
+                         world.base());
+}
+
 // Writes the units for a home whose name needs every escape, with a real executable where
 // ExecStart points and writable folders with blanks and one that does not exist, and has
 // systemd-analyze check them as the user manager would.
@@ -159,16 +173,8 @@ class SystemdVerify : public ::testing::TestWithParam<bool> {
                            {home + "/.cache", home + "/Library/Application Support", home + "/no such folder", "/tmp"}};
     EXPECT_TRUE(Cz::systemdBackend(folder, "/nonexistent/systemctl")->write(job));
     EXPECT_TRUE(exists(home + "/.local/state/com.hollent.tavrin"));  // the log's folder
-    const std::string run = world.base() + "/run";
-    testing_support::makeDirs(run);
-    return agent_test::run({"/usr/bin/systemd-analyze", "--user", "--man=no", "--no-pager", "verify",
-                            folder + "/com.hollent.tavrin.agent.timer", folder + "/com.hollent.tavrin.agent.service"},
-                           {{"PATH", "/usr/bin:/bin"},
-                            {"HOME", world.home()},
-                            {"XDG_CONFIG_HOME", world.configHome()},
-                            {"XDG_RUNTIME_DIR", run},
-                            {"SYSTEMD_LOG_LEVEL", "notice"}},
-                           world.base());
+    return analyze(world, {"--man=no", "verify", folder + "/com.hollent.tavrin.agent.timer",
+                           folder + "/com.hollent.tavrin.agent.service"});
   }
 };
 
@@ -202,11 +208,7 @@ TEST_P(SystemdVerifyCheck, CatchesAnUnescapedPath) {
   std::string line = GetParam();
   line.replace(line.find("@HOME@"), 6, world.home());
   testing_support::writeText(unit, "[Service]\nType=oneshot\nExecStart=/bin/true\n" + line + "\n");
-  const std::string run = world.base() + "/run";
-  testing_support::makeDirs(run);
-  const agent_test::Captured got = agent_test::run(
-      {"/usr/bin/systemd-analyze", "--user", "--man=no", "--no-pager", "verify", unit},
-      {{"PATH", "/usr/bin:/bin"}, {"HOME", world.home()}, {"XDG_RUNTIME_DIR", run}}, world.base());
+  const agent_test::Captured got = analyze(world, {"--man=no", "verify", unit});
   EXPECT_NE(got.output.find("not absolute"), std::string::npos) << got.output;
 }
 
@@ -220,16 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SystemdVerifyCheck,
 // systemd-analyze's exposure score (0 safest, 10 least safe) of the service at `path`,
 // judged offline as the user manager would run it; -1 when it gives none.
 double exposure(const ScratchWorld& world, const std::string& path, std::string* report) {
-  const std::string run = world.base() + "/run";
-  testing_support::makeDirs(run);
-  const agent_test::Captured got = agent_test::run(
-      {"/usr/bin/systemd-analyze", "--user", "--offline=yes", "--no-pager", "security", path},
-      {{"PATH", "/usr/bin:/bin"},
-       {"HOME", world.home()},
-       {"XDG_CONFIG_HOME", world.configHome()},
-       {"XDG_RUNTIME_DIR", run},
-       {"SYSTEMD_LOG_LEVEL", "notice"}},
-      world.base());
+  const agent_test::Captured got = analyze(world, {"--offline=yes", "security", path});
   *report = got.output;
   const std::string marker = "Overall exposure level for ";
   const std::size_t at = got.output.find(marker);
