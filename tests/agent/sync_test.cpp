@@ -245,13 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
         // As the agent was written before it had a timeout and a sandbox.
         OutdatedCase{"WithoutTheNewServiceLines",
                      [](const std::string&, const std::string& service) {
-                       const std::string log = "append:" + Cz::logFile();
-                       testing_support::writeText(service,
-                                                  "[Unit]\nDescription=Tavrin automatic cleaning check\n\n"
-                                                  "[Service]\nType=oneshot\n" +
-                                                      Cz::systemdExecStart(platform::executablePath()) +
-                                                      "\nStandardOutput=" + log + "\nStandardError=" + log +
-                                                      "\nNice=10\nIOSchedulingClass=idle\nSlice=background.slice\n");
+                       testing_support::writeText(service, agent_test::serviceWithoutSandbox(
+                                                               Cz::systemdExecStart(platform::executablePath()),
+                                                               Cz::logFile()));
                      }},
         OutdatedCase{"OneLineMissing",
                      [](const std::string&, const std::string& service) {

@@ -49,19 +49,8 @@ const std::string kService =
     "SystemCallArchitectures=native\n"
     "RestrictAddressFamilies=AF_UNIX\n";
 
-// The service as the agent wrote it before it had a start timeout and a sandbox.
-const std::string kServiceWithoutSandbox =
-    "[Unit]\n"
-    "Description=Tavrin automatic cleaning check\n"
-    "\n"
-    "[Service]\n"
-    "Type=oneshot\n"
-    "ExecStart=\":/opt/tavrin/bin/tavrin\" \"--check\"\n"
-    "StandardOutput=append:/home/ana/.local/state/com.hollent.tavrin/Tavrin.log\n"
-    "StandardError=append:/home/ana/.local/state/com.hollent.tavrin/Tavrin.log\n"
-    "Nice=10\n"
-    "IOSchedulingClass=idle\n"
-    "Slice=background.slice\n";
+const std::string kServiceWithoutSandbox = agent_test::serviceWithoutSandbox(
+    "ExecStart=\":/opt/tavrin/bin/tavrin\" \"--check\"", "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log");
 
 const std::string kTimerAtLogin =
     "[Unit]\n"
@@ -241,9 +230,8 @@ TEST(SystemdSecurity, TheSandboxLowersTheExposureOfTheServiceAndKeepsTmpVisible)
   testing_support::makeDirs(world.base() + "/bin");
   std::filesystem::copy_file("/bin/true", job.executable);
   ASSERT_TRUE(Cz::systemdBackend(folder, "/nonexistent/systemctl")->write(job));
-  std::string before = kServiceWithoutSandbox;
-  before.replace(before.find("/opt/tavrin/bin/tavrin"), 22, job.executable);
-  testing_support::writeText(folder + "/before-sandbox.service", before);
+  testing_support::writeText(folder + "/before-sandbox.service",
+                             agent_test::serviceWithoutSandbox(Cz::systemdExecStart(job.executable), job.logFile));
 
   std::string sandboxed;
   std::string unsandboxed;

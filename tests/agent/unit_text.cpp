@@ -46,4 +46,10 @@ std::vector<std::string> commandWords(const std::string& line) {
   return words;
 }
 
+std::string serviceWithoutSandbox(const std::string& execStart, const std::string& log) {
+  return "[Unit]\nDescription=Tavrin automatic cleaning check\n\n[Service]\nType=oneshot\n" + execStart +
+         "\nStandardOutput=append:" + log + "\nStandardError=append:" + log +
+         "\nNice=10\nIOSchedulingClass=idle\nSlice=background.slice\n";
+}
+
 }  // namespace agent_test

@@ -16,4 +16,8 @@ std::string expandSpecifiers(const std::string& text);
 // with \\ and \" escapes, separated by blanks, specifiers expanded.
 std::vector<std::string> commandWords(const std::string& line);
 
+// The service as the agent wrote it before it had a start timeout and a sandbox, with
+// `execStart` as its whole ExecStart= line and `log` as its output file.
+std::string serviceWithoutSandbox(const std::string& execStart, const std::string& log);
+
 }  // namespace agent_test
