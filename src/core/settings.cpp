@@ -30,6 +30,26 @@ std::optional<CatMap> usableCats(const doc::Json& d) {
   return m;
 }
 
+// The selection of `d`, a document read from the store. When it is unusable, the store's
+// is replaced by the defaults, unless another process has stored a usable selection since
+// `d` was read: that one is kept and returned.
+CatMap catsOf(const doc::Json& d) {
+  if (std::optional<CatMap> m = usableCats(d)) return *m;
+  CatMap result = defaultCats();
+  Store::standard().update([&](doc::Json& fresh) {
+    if (std::optional<CatMap> m = usableCats(fresh)) {
+      result = std::move(*m);
+      return;
+    }
+    doc::put(fresh, kCats, defaultCats());
+  });
+  return result;
+}
+
+std::vector<std::string> keepOf(const doc::Json& d) {
+  return doc::getStrings(d, kKeep).value_or(std::vector<std::string>{});
+}
+
 }  // namespace
 
 const std::array<CatKey, 7> catKeys = {{
@@ -66,20 +86,7 @@ void setThresholdPct(std::int64_t value) { store(kThresholdPct, value); }
 bool launchAtLogin() { return doc::getBool(stored(), kLaunchAtLogin).value_or(true); }
 void setLaunchAtLogin(bool value) { store(kLaunchAtLogin, value); }
 
-CatMap cats() {
-  if (std::optional<CatMap> m = usableCats(stored())) return *m;
-  // Replace the unusable value with the defaults, unless another process stored a
-  // usable selection since the read above: that one is kept and returned.
-  CatMap result = defaultCats();
-  Store::standard().update([&](doc::Json& d) {
-    if (std::optional<CatMap> m = usableCats(d)) {
-      result = std::move(*m);
-      return;
-    }
-    doc::put(d, kCats, defaultCats());
-  });
-  return result;
-}
+CatMap cats() { return catsOf(stored()); }
 void setCats(const CatMap& value) { store(kCats, value); }
 
 std::optional<Date> lastAuto() { return doc::getDate(stored(), kLastAuto); }
@@ -111,8 +118,19 @@ std::string updateServer() {
 }
 void setUpdateServer(const std::string& value) { store(kUpdateServer, value); }
 
-std::vector<std::string> keep() { return doc::getStrings(stored(), kKeep).value_or(std::vector<std::string>{}); }
+std::vector<std::string> keep() { return keepOf(stored()); }
 void setKeep(const std::vector<std::string>& value) { store(kKeep, value); }
+
+std::vector<std::string> editKeep(const std::function<void(std::vector<std::string>&)>& change) {
+  std::vector<std::string> list;
+  const bool written = Store::standard().update([&](doc::Json& d) {
+    list = keepOf(d);
+    change(list);
+    doc::put(d, kKeep, list);
+  });
+  // Unwritten, the store still holds the list it had.
+  return written ? list : keep();
+}
 
 bool anyAutoOn() { return scheduleOn() || thresholdOn(); }
 
@@ -122,7 +140,9 @@ bool agentInstalled() {
 }
 
 Cleaner::Config cleanConfig() {
-  const CatMap m = cats();
+  // One read for the selection and the keep list.
+  const doc::Json d = stored();
+  const CatMap m = catsOf(d);
   const auto on = [&m](const char* key) {
     const auto it = m.find(key);
     return it == m.end() || it->second;
@@ -135,7 +155,7 @@ Cleaner::Config cleanConfig() {
   config.xcode = on("xcode");
   config.updates = on("updates");
   config.downloads = on("downloads");
-  config.keep = keep();
+  config.keep = keepOf(d);
   return config;
 }
 

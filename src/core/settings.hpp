@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ void setUpdateServer(const std::string& value);  // read through updateServer()
 // Paths no clean removes (absolute, or "~/…"); [] when unset or not a string array.
 std::vector<std::string> keep();
 void setKeep(const std::vector<std::string>& value);
+// Lets `change` edit the keep list inside one transaction of the store, so that an edit
+// another process makes meanwhile is not lost; returns the list as stored afterwards.
+std::vector<std::string> editKeep(const std::function<void(std::vector<std::string>&)>& change);
 
 bool anyAutoOn();
 bool agentInstalled();  // a file exists at agentPlist()

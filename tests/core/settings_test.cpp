@@ -1,6 +1,8 @@
 #include "core/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -162,6 +164,43 @@ TEST(Settings, TheKeepListIsAStringArrayThatTheCleanTakes) {
     storeFile(json{{"keep", json::parse(stored)}});
     EXPECT_TRUE(Cz::keep().empty()) << stored;
   }
+}
+
+TEST(Settings, AKeepEditReturnsTheStoredListAndAnUnusableOneEditsAsEmpty) {
+  ScratchWorld world;
+  Cz::setKeep({"~/a", "~/b"});
+  const auto drop = [](std::vector<std::string>& list) { std::erase(list, "~/a"); };
+  EXPECT_EQ(Cz::editKeep(drop), std::vector<std::string>{"~/b"});
+  EXPECT_EQ(storedFile()["keep"], json({"~/b"}));
+  storeFile(json{{"keep", "~/a"}, {"scheduleOn", true}});
+  const auto add = [](std::vector<std::string>& list) { list.push_back("~/c"); };
+  EXPECT_EQ(Cz::editKeep(add), std::vector<std::string>{"~/c"});
+  EXPECT_EQ(storedFile(), json({{"keep", {"~/c"}}, {"scheduleOn", true}}));
+}
+
+TEST(Settings, KeepEditsOfConcurrentProcessesAreAllKept) {
+  ScratchWorld world;
+  constexpr int kProcesses = 6;
+  constexpr int kRounds = 20;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int r = 0; r < kRounds; ++r)
+        Cz::editKeep([&](std::vector<std::string>& list) {
+          list.push_back("/p" + std::to_string(p) + "/" + std::to_string(r));
+        });
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Cz::keep().size(), std::size_t{kProcesses * kRounds});
 }
 
 TEST(Settings, HistoryKeepsTheNewestThirty) {
