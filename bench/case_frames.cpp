@@ -47,19 +47,11 @@ FrameLog readLog(const std::string& path) {
   return log;
 }
 
-std::vector<double> gaps(const std::vector<double>& times) {
-  std::vector<double> g;
-  for (std::size_t i = 1; i < times.size(); ++i) g.push_back(times[i] - times[i - 1]);
+Samples gaps(const std::vector<double>& times) {
+  Samples g;
+  for (std::size_t i = 1; i < times.size(); ++i) g.add(times[i] - times[i - 1]);
   return g;
 }
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
-double longest(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 // The frames from the first one to the end of the scan and the first after it (a GUI
 // thread held up by the scan renders nothing until the scan has ended), and those after
@@ -100,17 +92,10 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 CaseResult caseFrames(const Context& ctx, const std::string& root) {
   CaseResult res;
   const std::string base = ctx.scratch + "/frames-world";
-  std::filesystem::remove_all(base);
+  homeWithCaches(base, root);
   const World world(base);
-  std::filesystem::create_directories(base + "/home/Library");
-  std::filesystem::create_directory_symlink(root, base + "/home/Library/Caches");
   quietWindowSettings();
   const std::string logPath = base + "/frames.log";
-  const std::map<std::string, std::string> env = {
-      {"QT_QPA_PLATFORM", "offscreen"},
-      {"QT_QUICK_BACKEND", "software"},
-      {"TAVRIN_FRAME_LOG", logPath},
-  };
 
   ProcessRow row{"tavrin, frames during its scan", "tavrin, idle after it as long",
                  {{"longest frame gap", false, {}, {}}, {"median frame interval", false, {}, {}}}};
@@ -121,33 +106,36 @@ CaseResult caseFrames(const Context& ctx, const std::string& root) {
     std::filesystem::remove(logPath);
     settle(root);
     const double started = now();
-    startWindow({TAVRIN_EXECUTABLE}, env, kLongest, [&] { return idleDone(readLog(logPath)); });
+    // Its own log times the frames: the scene graph's line a frame would only add work to each.
+    startWindow({TAVRIN_EXECUTABLE}, FirstFrame::untimed, {{"TAVRIN_FRAME_LOG", logPath}}, kLongest,
+                [&] { return idleDone(readLog(logPath)); });
     const FrameLog log = readLog(logPath);
     const Phases p = phases(log);
-    const std::vector<double> scanGaps = gaps(p.scan), idleGaps = gaps(p.idle);
-    const double limit = kMissedAfter * median(idleGaps);
+    const Samples scanGaps = gaps(p.scan), idleGaps = gaps(p.idle);
+    const double limit = kMissedAfter * idleGaps.median();
     if (!measured) return;
-    row.measures[0].theirs.add(longest(idleGaps));
-    row.measures[1].theirs.add(median(idleGaps));
-    if (idleGaps.empty()) {
+    row.measures[0].theirs.add(idleGaps.max());
+    row.measures[1].theirs.add(idleGaps.median());
+    if (idleGaps.values.empty()) {
       ++noIdle;
-    } else if (scanGaps.empty()) {
+    } else if (scanGaps.values.empty()) {
       ++unjudged;  // its figures would be zeros, not frames
     } else {
-      row.measures[0].ours.add(longest(scanGaps));
-      row.measures[1].ours.add(median(scanGaps));
-      if (longest(scanGaps) > limit) {
+      row.measures[0].ours.add(scanGaps.max());
+      row.measures[1].ours.add(scanGaps.median());
+      if (scanGaps.max() > limit) {
         ++missed;
-        if (longest(scanGaps) - limit > worst - worstLimit) {
-          worst = longest(scanGaps);
+        if (scanGaps.max() - limit > worst - worstLimit) {
+          worst = scanGaps.max();
           worstLimit = limit;
         }
       }
     }
     runs += "\n  scan over " + ms(log.scanEnd - started) + " after the start, " + ms(log.scanEnd - log.scanSeen) +
-            " after the window loaded, " + ms(p.span) + " after its first frame; " + std::to_string(scanGaps.size()) +
-            " frames, longest gap " + ms(longest(scanGaps)) + "; idle " + std::to_string(p.idle.size()) +
-            " frames, longest gap " + ms(longest(idleGaps)) + ", median " + ms(median(idleGaps));
+            " after the window loaded, " + ms(p.span) + " after its first frame; " +
+            std::to_string(scanGaps.values.size()) + " frames, longest gap " + ms(scanGaps.max()) + "; idle " +
+            std::to_string(p.idle.size()) + " frames, longest gap " + ms(idleGaps.max()) + ", median " +
+            ms(idleGaps.median());
   });
   res.processes.push_back(row);
   res.notes.push_back("the window's scan of " + std::to_string(ctx.files) +

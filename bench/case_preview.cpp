@@ -18,9 +18,7 @@ namespace bench {
 CaseResult casePreview(const Context& ctx, const TreeModel& model, const std::string& root) {
   CaseResult res;
   const std::string base = ctx.scratch + "/preview-world";
-  std::filesystem::remove_all(base);
-  std::filesystem::create_directories(base + "/home/Library");
-  std::filesystem::create_directory_symlink(root, base + "/home/Library/Caches");
+  homeWithCaches(base, root);
   const Expected expected = expectOldChildren2(model, 7, ctx.threads);
   const std::vector<std::string> du = {"du", "-sb", root};
   Row row{"Cleaner::preview(every category) of a home whose caches are DIR", "du -sb DIR", {}, {}};

@@ -21,19 +21,14 @@ CaseResult caseWindow(const Context& ctx) {
   const World world(ctx.scratch + "/window-world");
   quietWindowSettings();
   const std::string settings = fileText(Cz::settingsFile());
-  const std::map<std::string, std::string> env = {
-      {"QT_QPA_PLATFORM", "offscreen"},
-      {"QT_QUICK_BACKEND", "software"},
-      {"QT_LOGGING_RULES", "qt.scenegraph.time.renderloop=true"},
-  };
 
   ProcessRow row{"tavrin (the window)", "minimal Qt Quick Controls window",
                  {{"first frame", false, {}, {}}, {"RSS after 5 s", true, {}, {}}}};
   int noFrame = 0;
   std::string lastLog;
   rounds("window", ctx.warmups, ctx.runs, [&](bool measured) {
-    const WindowStart o = startWindow({TAVRIN_EXECUTABLE}, env, kHold);
-    const WindowStart t = startWindow({TAVRIN_MINIMAL_WINDOW}, env, kHold);
+    const WindowStart o = startWindow({TAVRIN_EXECUTABLE}, FirstFrame::timed, {}, kHold);
+    const WindowStart t = startWindow({TAVRIN_MINIMAL_WINDOW}, FirstFrame::timed, {}, kHold);
     for (const WindowStart* w : {&o, &t})
       if (w->firstFrame < 0 || w->rssKb < 0) {
         ++noFrame;

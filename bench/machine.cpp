@@ -41,16 +41,15 @@ std::string cpuModel() {
   return "unknown CPU";
 }
 
-std::int64_t statusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
+}  // namespace
+
+std::int64_t statusKb(const char* key, pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   const std::string prefix = std::string(key) + ":";
-  while (std::getline(in, line))
+  for (std::string line; std::getline(in, line);)
     if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
   return -1;
 }
-
-}  // namespace
 
 std::string machineLine(const std::string& dir) {
   std::ostringstream s;

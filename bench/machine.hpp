@@ -3,6 +3,7 @@
 // used.
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 
 namespace bench {
 
@@ -11,6 +12,10 @@ std::string machineLine(const std::string& dir);
 
 // First lines of `du --version`, `find --version`, `rm --version`.
 std::string toolVersions(const std::string& scratch);
+
+// A field of /proc/PID/status in KiB (VmHWM, VmRSS, ...), of this process unless `pid`
+// names another; -1 when it is not there.
+std::int64_t statusKb(const char* key, pid_t pid = getpid());
 
 // Peak resident memory: the kernel's high-water mark of this address space (VmHWM), which
 // starts afresh at exec, and getrusage's ru_maxrss, which on Linux also carries over the

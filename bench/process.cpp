@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
+#include "machine.hpp"
 #include "spawn.hpp"
 
 extern char** environ;
@@ -30,26 +30,6 @@ using Clock = std::chrono::steady_clock;
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// A field of /proc/<pid>/status in KiB; -1 when it is not there.
-std::int64_t statusKb(pid_t pid, const char* key) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  const std::string prefix = std::string(key) + ":";
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
-  return -1;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (std::string& s : strings) p.push_back(s.data());
-  p.push_back(nullptr);
-  return p;
-}
-
-}  // namespace
-
-namespace {
 
 // A plain run, the way a scheduler starts it: spawned, waited for, its times taken.
 void timeRun(const std::vector<char*>& argv, ProcessCost& cost) {
@@ -94,7 +74,7 @@ void peakRun(const std::vector<char*>& argv, ProcessCost& cost) {
     if (!WIFSTOPPED(status)) break;
     long deliver = 0;
     if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
-      cost.peakKb = statusKb(pid, "VmHWM");
+      cost.peakKb = statusKb("VmHWM", pid);
     } else if (execStop && WSTOPSIG(status) == SIGTRAP) {
       execStop = false;
       ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
@@ -109,8 +89,7 @@ void peakRun(const std::vector<char*>& argv, ProcessCost& cost) {
 }  // namespace
 
 int measureMain(const std::vector<std::string>& argv) {
-  std::vector<std::string> args = argv;
-  const std::vector<char*> raw = pointers(args);
+  const std::vector<char*> raw = pointers(argv);
   ProcessCost cost;
   timeRun(raw, cost);
   peakRun(raw, cost);
@@ -132,16 +111,14 @@ ProcessCost measureProcess(const std::vector<std::string>& argv, const std::stri
   return cost;
 }
 
-WindowStart startWindow(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                        double holdSeconds, const std::function<bool()>& enough) {
-  std::vector<std::string> args = argv;
-  const std::vector<char*> rawArgs = pointers(args);
-  std::vector<std::string> entries;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (!env.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
-  }
-  for (const auto& [name, value] : env) entries.push_back(name + "=" + value);
+WindowStart startWindow(const std::vector<std::string>& argv, FirstFrame firstFrame,
+                        const std::map<std::string, std::string>& env, double holdSeconds,
+                        const std::function<bool()>& enough) {
+  std::map<std::string, std::string> vars = {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_QUICK_BACKEND", "software"}};
+  if (firstFrame == FirstFrame::timed) vars["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true";
+  vars.insert(env.begin(), env.end());
+  const std::vector<char*> rawArgs = pointers(argv);
+  const std::vector<std::string> entries = environmentWith(vars);
   const std::vector<char*> rawEnv = pointers(entries);
 
   int log[2];
@@ -173,7 +150,7 @@ WindowStart startWindow(const std::vector<std::string>& argv, const std::map<std
     if (result.firstFrame < 0 && result.log.find("Frame rendered") != std::string::npos)
       result.firstFrame = since(start);
   }
-  result.rssKb = statusKb(pid, "VmRSS");
+  result.rssKb = statusKb("VmRSS", pid);
   kill(pid, SIGKILL);
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }

@@ -32,11 +32,18 @@ struct WindowStart {
   std::string log;            // what the program wrote, for a message
 };
 
-// Starts argv offscreen with Qt's scene graph logging every frame it renders, notes when the
-// first one is reported, reads the resident memory `holdSeconds` after the start, and
-// kills it. `env` is added to this process's environment. `enough`, when given, is asked
-// every 0.1 s and ends the hold early once it answers true.
-WindowStart startWindow(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                        double holdSeconds, const std::function<bool()>& enough = {});
+// Whether startWindow times the first frame. Timed, Qt's scene graph logs every frame it
+// renders, a line on standard error each; a case that times frames by a log of its own
+// starts the window without that work on every frame, and its firstFrame stays -1.
+enum class FirstFrame { timed, untimed };
+
+// Starts argv offscreen with Qt's software scene graph (QT_QPA_PLATFORM=offscreen,
+// QT_QUICK_BACKEND=software), notes when the first frame is reported if `firstFrame` asks
+// for it, reads the resident memory `holdSeconds` after the start, and kills it. `env` adds
+// further variables to this process's environment. `enough`, when given, is asked every
+// 0.1 s and ends the hold early once it answers true.
+WindowStart startWindow(const std::vector<std::string>& argv, FirstFrame firstFrame,
+                        const std::map<std::string, std::string>& env, double holdSeconds,
+                        const std::function<bool()>& enough = {});
 
 }  // namespace bench

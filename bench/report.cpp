@@ -11,12 +11,6 @@ std::string secs(double s) {
   return buf;
 }
 
-std::string mib(long long kb) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(kb) / 1024.0);
-  return buf;
-}
-
 // The sweeps' table and every run of it.
 void printRows(const std::vector<CaseResult>& cases) {
   std::printf("\n| ours | median | min | reference | median | min | ours/ref (medians) |\n");
@@ -44,10 +38,12 @@ void printProbes(const std::vector<CaseResult>& cases, long long benchPeakKb) {
               "getrusage ru_maxrss in brackets, which on Linux also holds the spawning image's peak):\n");
   for (const auto& c : cases)
     for (const auto& [name, p] : c.probes)
-      std::printf("  %-30s %s (ru_maxrss %s), %d thread%s, %.3f s\n", name.c_str(), mib(p.peakKb).c_str(),
-                  mib(p.maxRssKb).c_str(), p.threads, p.threads == 1 ? "" : "s", p.seconds);
+      std::printf("  %-30s %s (ru_maxrss %s), %d thread%s, %.3f s\n", name.c_str(),
+                  figureText(static_cast<double>(p.peakKb), true).c_str(),
+                  figureText(static_cast<double>(p.maxRssKb), true).c_str(), p.threads, p.threads == 1 ? "" : "s",
+                  p.seconds);
   std::printf("  benchmark process (generator, checks and the in-process runs): ru_maxrss %s\n",
-              mib(benchPeakKb).c_str());
+              figureText(static_cast<double>(benchPeakKb), true).c_str());
 }
 
 // The whole-program cases: a line per figure, medians and minimums, and every run.

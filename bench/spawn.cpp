@@ -19,6 +19,24 @@ std::string fileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<char*> pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  // exec and posix_spawn take char* const[] only for C's sake; they write through none.
+  for (const std::string& s : strings) p.push_back(const_cast<char*>(s.c_str()));
+  p.push_back(nullptr);
+  return p;
+}
+
+std::vector<std::string> environmentWith(const std::map<std::string, std::string>& set) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (!set.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
+  }
+  for (const auto& [name, value] : set) entries.push_back(name + "=" + value);
+  return entries;
+}
+
 std::string shellQuoted(const std::vector<std::string>& argv) {
   std::string s;
   for (const auto& a : argv) {
@@ -42,16 +60,9 @@ ToolRun runTool(const std::vector<std::string>& argv, const std::string& scratch
   run.command = shellQuoted(argv);
   const std::string outPath = scratch + "/tool.out";
   const std::string errPath = scratch + "/tool.err";
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0) envStrings.emplace_back(*e);
-  envStrings.emplace_back("LC_ALL=C");
-  std::vector<char*> env;
-  for (auto& e : envStrings) env.push_back(e.data());
-  env.push_back(nullptr);
+  const std::vector<char*> args = pointers(argv);
+  const std::vector<std::string> envStrings = environmentWith({{"LC_ALL", "C"}});
+  const std::vector<char*> env = pointers(envStrings);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -16,4 +16,8 @@ double Samples::min() const {
   return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
+double Samples::max() const {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 }  // namespace bench

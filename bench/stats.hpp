@@ -11,6 +11,7 @@ struct Samples {
   void add(double v) { values.push_back(v); }
   double median() const;
   double min() const;
+  double max() const;
 };
 
 template <class Fn>

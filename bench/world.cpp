@@ -44,6 +44,12 @@ World::~World() {
   }
 }
 
+void homeWithCaches(const std::string& dir, const std::string& caches) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/home/Library");
+  std::filesystem::create_directory_symlink(caches, dir + "/home/Library/Caches");
+}
+
 void quietWindowSettings() {
   Cz::setScheduleOn(false);
   Cz::setThresholdOn(false);

@@ -22,6 +22,10 @@ class World {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// Empties `dir` and makes the home a World(dir) will have, with ~/Library/Caches a link to
+// `caches` (a swept folder may be one), so that a preview in that world walks that tree.
+void homeWithCaches(const std::string& dir, const std::string& caches);
+
 // Settings for a window started in the world, so that nothing leaves the machine and each
 // start is the same: no agent is wanted (none is installed), the update check asks a port
 // of 127.0.0.1 that nothing listens on, and the categories are stored already (the window
