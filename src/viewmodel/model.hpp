@@ -182,6 +182,7 @@ class Model : public QObject {
   void setDisk(const Cleaner::DiskInfo& value);
   void publishClean(const Cleaner::Details& details);
   // The preview's side, in model_preview.cpp.
+  void scanWith(std::vector<std::string> keep);  // scan() with `keep` as the stored list
   void takePreview(std::shared_ptr<Cleaner::Details> details);
   Cleaner::CategoryDetail* previewed(const QString& key);
   void setResisted(const Cleaner::Details& details);

@@ -14,10 +14,12 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-void Model::scan() {
+void Model::scan() { scanWith(Cz::keep()); }
+
+void Model::scanWith(std::vector<std::string> keep) {
   // Every category, enabled or not: each row shows what its own category would free.
   Cleaner::Config config;
-  config.keep = Cz::keep();
+  config.keep = std::move(keep);
   if (config.keep != keep_) {
     keep_ = config.keep;
     emit keepListChanged();
@@ -52,9 +54,9 @@ bool Model::keepItem(int row) {
   const Cleaner::Item* item = items_.at(row);
   if (!item || !Cz::validUtf8(item->path)) return false;
   const std::string path = item->path;
-  std::vector<std::string> keep = Cz::keep();
-  if (std::find(keep.begin(), keep.end(), path) == keep.end()) keep.push_back(path);
-  Cz::setKeep(keep);
+  std::vector<std::string> keep = Cz::editKeep([&](std::vector<std::string>& list) {
+    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+  });
 
   // Out of the preview at once; the scan below confirms it.
   if (Cleaner::CategoryDetail* category = previewed(shownKey_)) {
@@ -69,7 +71,7 @@ bool Model::keepItem(int row) {
     }
   }
   items_.remove(row);
-  scan();
+  scanWith(std::move(keep));
   return true;
 }
 
@@ -77,20 +79,20 @@ void Model::addKeep(const QUrl& folder) {
   const QString local = folder.toLocalFile();
   if (!QDir::isAbsolutePath(local)) return;
   const std::string path = QDir::cleanPath(local).toStdString();
-  std::vector<std::string> keep = Cz::keep();
-  if (std::find(keep.begin(), keep.end(), path) != keep.end()) return;
-  keep.push_back(path);
-  Cz::setKeep(keep);
-  scan();
+  bool added = false;
+  std::vector<std::string> keep = Cz::editKeep([&](std::vector<std::string>& list) {
+    if (std::find(list.begin(), list.end(), path) != list.end()) return;
+    list.push_back(path);
+    added = true;
+  });
+  if (added) scanWith(std::move(keep));
 }
 
 void Model::removeKeep(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= keep_.size()) return;
   // By value, as shown: the store may have been edited since it was read.
-  std::vector<std::string> keep = Cz::keep();
-  std::erase(keep, keep_[static_cast<std::size_t>(index)]);
-  Cz::setKeep(keep);
-  scan();
+  const std::string shown = keep_[static_cast<std::size_t>(index)];
+  scanWith(Cz::editKeep([&](std::vector<std::string>& list) { std::erase(list, shown); }));
 }
 
 QStringList Model::keepList() const {
