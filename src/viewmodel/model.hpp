@@ -103,7 +103,7 @@ class Model : public QObject {
   bool hasUpdate() const;
   int revision() const { return revision_; }
   bool scanning() const { return scan_.counting(); }
-  QVariantMap freeable() const { return freeable_; }
+  QVariantMap freeable() const;  // from the preview
   QAbstractItemModel* items() { return &items_; }
   QStringList keepList() const;
   qint64 resistedCount() const { return resistedCount_; }
@@ -207,7 +207,6 @@ class Model : public QObject {
   int revision_ = 0;
   viewmodel::Scan scan_;
   std::shared_ptr<Cleaner::Details> preview_;  // the last scan's, less what was kept since
-  QVariantMap freeable_;
   QString shownKey_;  // whose items `items_` lists
   viewmodel::PreviewItems items_;
   std::vector<std::string> keep_;  // as last read from the store

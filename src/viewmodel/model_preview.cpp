@@ -29,11 +29,16 @@ void Model::scanWith(std::vector<std::string> keep) {
 
 void Model::takePreview(std::shared_ptr<Cleaner::Details> details) {
   preview_ = std::move(details);
-  freeable_.clear();
-  for (const Cleaner::CategoryDetail& category : preview_->categories)
-    freeable_.insert(text(category.key), static_cast<qint64>(category.bytes));
   emit freeableChanged();
   if (!shownKey_.isEmpty()) showItems(shownKey_);
+}
+
+QVariantMap Model::freeable() const {
+  QVariantMap bytes;
+  if (preview_)
+    for (const Cleaner::CategoryDetail& category : preview_->categories)
+      bytes.insert(text(category.key), static_cast<qint64>(category.bytes));
+  return bytes;
 }
 
 Cleaner::CategoryDetail* Model::previewed(const QString& key) {
@@ -64,9 +69,7 @@ bool Model::keepItem(int row) {
     const auto it = std::find_if(items.begin(), items.end(), [&](const Cleaner::Item& i) { return i.path == path; });
     if (it != items.end()) {
       category->bytes -= it->bytes;
-      preview_->freed -= it->bytes;
       items.erase(it);
-      freeable_.insert(shownKey_, static_cast<qint64>(category->bytes));
       emit freeableChanged();
     }
   }
