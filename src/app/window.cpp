@@ -63,13 +63,12 @@ void prepareQuick() {
   // characters of a path, comes from the system's face.
   for (const char* weight : {"Regular", "Bold"}) {
     // Handed over where the resource lies in the loaded module: given a file name instead,
-    // Qt would read the font into memory once to register it and again for every face.
+    // Qt would read the font into memory once to register it and again for every face. The
+    // resource is stored uncompressed for this (cmake/WindowFace.cmake).
     const QResource face(QStringLiteral(":/fonts/TavrinSans-%1.otf").arg(QLatin1String(weight)));
-    if (face.compressionAlgorithm() == QResource::NoCompression)
-      QFontDatabase::addApplicationFontFromData(
-          QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size()));
-    else
-      QFontDatabase::addApplicationFontFromData(face.uncompressedData());
+    Q_ASSERT(face.compressionAlgorithm() == QResource::NoCompression);
+    QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size()));
   }
   QFont font = QGuiApplication::font();
   font.setFamilies({QStringLiteral("Tavrin Sans"), QStringLiteral("Noto Sans CJK SC")});
