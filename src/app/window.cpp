@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "viewmodel/model.hpp"
@@ -37,12 +39,16 @@ void logFrames(QQuickWindow* window, Model* model) {
     const std::string line = what + " " + std::to_string(ns) + "\n";
     if (::write(fd, line.data(), line.size()) < 0) return;  // a line lost only shortens the log
   };
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [stamp, window, model] {
+  // Under the threaded render loop frames are swapped on the render thread, which reads the
+  // scan's state from this flag rather than from the model the GUI thread changes.
+  const auto scanning = std::make_shared<std::atomic_bool>(model->scanning());
+  QObject::connect(window, &QQuickWindow::frameSwapped, window, [stamp, window, scanning] {
     stamp("frame");
-    if (!model->scanning()) QMetaObject::invokeMethod(window, &QQuickWindow::update, Qt::QueuedConnection);
+    if (!*scanning) QMetaObject::invokeMethod(window, &QQuickWindow::update, Qt::QueuedConnection);
   }, Qt::DirectConnection);
-  QObject::connect(model, &Model::scanningChanged, window, [stamp, window, model] {
-    stamp(model->scanning() ? "scanning 1" : "scanning 0");
+  QObject::connect(model, &Model::scanningChanged, window, [stamp, window, model, scanning] {
+    *scanning = model->scanning();
+    stamp(*scanning ? "scanning 1" : "scanning 0");
     window->update();
   });
   if (model->scanning()) stamp("scanning 1");
