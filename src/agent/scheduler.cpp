@@ -59,7 +59,11 @@ std::vector<std::string_view> lines(std::string_view text) {
 bool holds(std::string_view text, const RequiredLines& required) {
   // Whole lines are found as "\n<line>\n" in the text framed the same way, which also
   // finds an exact entry that spans lines (a path may hold a line feed).
-  const std::string framed = "\n" + std::string(text) + (text.empty() || text.back() != '\n' ? "\n" : "");
+  std::string framed;
+  framed.reserve(text.size() + 2);
+  framed += '\n';
+  framed += text;
+  if (text.empty() || text.back() != '\n') framed += '\n';
   for (const std::string& entry : required.exact)
     if (framed.find("\n" + entry + "\n") == std::string::npos) return false;
   for (const std::string& key : required.keys)

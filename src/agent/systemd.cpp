@@ -107,8 +107,11 @@ std::optional<std::string> systemdService(const AgentJob& job) {
   // ~/Library on Linux) is skipped instead of failing the start. A folder the unit file
   // cannot carry is left out: it stays read-only, which only makes a clean smaller.
   std::string writable;
-  for (const std::string& folder : job.writableFolders)
-    if (unitRepresentable(folder)) writable += (writable.empty() ? "" : " ") + unitQuotedWord("-" + folder);
+  for (const std::string& folder : job.writableFolders) {
+    if (!unitRepresentable(folder)) continue;
+    if (!writable.empty()) writable += ' ';
+    writable += unitQuotedWord("-" + folder);
+  }
   return "[Unit]\n"
          "Description=Tavrin automatic cleaning check\n"
          "Documentation=man:tavrin(1)\n"
