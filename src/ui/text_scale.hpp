@@ -16,13 +16,19 @@ class TextScale : public QObject {
   Q_PROPERTY(qreal pointsPerPixel READ pointsPerPixel CONSTANT)
 
  public:
-  using QObject::QObject;
+  explicit TextScale(QObject* parent = nullptr) : QObject(parent), pointsPerPixel_(measured()) {}
 
+  // Taken once: every text of the window reads it.
+  qreal pointsPerPixel() const { return pointsPerPixel_; }
+
+ private:
   // The dots per inch that QFont takes for a point size when no device is given.
-  static qreal pointsPerPixel() {
+  static qreal measured() {
     int dpi = 96;
     if (!QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
       if (const QScreen* screen = QGuiApplication::primaryScreen()) dpi = qRound(screen->logicalDotsPerInchY());
     return 72.0 / dpi;
   }
+
+  const qreal pointsPerPixel_;
 };
