@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/window_module.hpp"
 
@@ -18,13 +20,17 @@ std::string ownExecutable() {
   return failed ? std::string() : self.string();
 }
 
-}  // namespace
-
+// The places the module is looked for, in this order, `executable` being the running
+// program's own absolute path (/proc/self/exe): beside it, as in the build tree, and the
+// library folder of the installed layout, <prefix>/<libdir>/tavrin for a program in
+// <prefix>/<bindir> (GNUInstallDirs' folders, as the install rules in src/app use them).
 std::vector<std::string> windowModulePlaces(const std::string& executable) {
   const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
   return {(folder / TAVRIN_WINDOW_MODULE).string(),
           (folder / TAVRIN_MODULE_DIR_FROM_BIN / TAVRIN_WINDOW_MODULE).lexically_normal().string()};
 }
+
+}  // namespace
 
 int openWindow(int& argc, char** argv) {
   const std::string executable = ownExecutable();
