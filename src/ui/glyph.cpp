@@ -1,9 +1,7 @@
 #include "glyph.hpp"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -87,8 +85,7 @@ class Pen {
 
 }  // namespace
 
-Glyph::Glyph(QQuickItem* parent)
-    : QQuickPaintedItem(parent), color_(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText)) {
+Glyph::Glyph(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
   fitSize();
 }

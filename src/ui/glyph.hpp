@@ -2,7 +2,7 @@
 // Small line drawings of our own that stand in for the symbol images the window names,
 // painted in C++: a QML Canvas would give each of them a JavaScript drawing context of its
 // own, a dozen of them before the first frame. `size` is the font size the symbol would be
-// set in; the drawing fills about that square.
+// set in; the drawing fills about that square. `color` has no default: every use sets it.
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QString>
