@@ -126,22 +126,12 @@ Item {
                         size: 10.5
                         color: Theme.secondary
                     }
-                    AbstractButton {
+                    // A button to a screen reader: it starts a check, it leads nowhere.
+                    LinkButton {
                         objectName: "checkLink"
                         visible: !model.checkingUpdate && !model.hasUpdate
-                        // A button to a screen reader: it starts a check, it leads nowhere.
-                        Accessible.name: "检查更新"
-                        implicitWidth: implicitContentWidth
-                        implicitHeight: implicitContentHeight
-                        contentItem: Txt {
-                            text: "检查更新"
-                            size: 10.5
-                            font.underline: true
-                            color: Theme.secondary
-                        }
-                        FocusRing {
-                            controlRadius: 2
-                        }
+                        text: "检查更新"
+                        size: 10.5
                         onClicked: model.checkUpdate()
                     }
                 }

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Tavrin.Ui
 
-// Text that opens something, underlined like the header's 检查更新 link.
+// Underlined text that does something when clicked: the header's 检查更新, and the links
+// that open a sheet.
 AbstractButton {
     id: control
     property real size: 11
