@@ -8,6 +8,8 @@ AbstractButton {
     id: control
     property real size: 11
 
+    // Named by hand: Qt 6.4 names no AbstractButton after its text, and a screen reader
+    // does not find one without a name.
     Accessible.name: text
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight

@@ -6,6 +6,8 @@ import Tavrin.Ui
 AbstractButton {
     id: control
 
+    // Named by hand: Qt 6.4 names no AbstractButton after its text, and a screen reader
+    // does not find one without a name.
     Accessible.name: text
     leftPadding: 10
     rightPadding: 10
