@@ -1,19 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 
 // A list whose rows each hold one RowButton. The list is one stop of the Tab key, the
 // button of its current row, and Up and Down move along the rows, as in a list box. A
 // delegate names its button in a property `button`.
-ListView {
+ScrollList {
     id: list
-    property real maxHeight: 320
-
-    implicitHeight: Math.min(contentHeight, maxHeight)
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {
-        Accessible.name: "滚动列表"
-    }
 
     // Gives the button of `row` (kept in range) the focus, as the keyboard moves it.
     function focusRow(row) {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Tavrin.Ui
 
@@ -12,14 +11,11 @@ Sheet {
 
     title: "未能删除 " + m.resistedCount + " 项"
 
-    ListView {
+    ScrollList {
         id: entries
         objectName: "resistedList"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        implicitHeight: Math.min(contentHeight, 320)
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
         // One stop of the Tab key; Up and Down go along the entries.
         activeFocusOnTab: true
         Accessible.role: Accessible.List
@@ -30,9 +26,6 @@ Sheet {
             color: Theme.quaternary
             radius: 4
             visible: entries.activeFocus
-        }
-        ScrollBar.vertical: ScrollBar {
-            Accessible.name: "滚动列表"
         }
         delegate: ColumnLayout {
             id: entry
