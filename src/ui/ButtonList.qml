@@ -16,4 +16,13 @@ ScrollList {
         if (item)
             item.button.forceActiveFocus(Qt.TabFocusReason);
     }
+
+    // Runs `action` for the button `button` of row `row`; when `action` returns true, the
+    // row has gone, and if the button had the focus from the keyboard, the focus goes to the
+    // row that takes its place.
+    function actOnRow(row, button, action) {
+        const byKeyboard = button.visualFocus;
+        if (action() && byKeyboard)
+            Qt.callLater(list.focusRow, row);
+    }
 }

@@ -13,15 +13,6 @@ Sheet {
 
     title: "不清理的位置"
 
-    // Removes entry `row` for its button `button`; from the keyboard, the focus then goes
-    // to the row that takes its place.
-    function remove(row, button) {
-        const byKeyboard = button.visualFocus;
-        m.removeKeep(row);
-        if (byKeyboard)
-            Qt.callLater(keptList.focusRow, row);
-    }
-
     Txt {
         Layout.fillWidth: true
         text: "这些位置和它们里面的一切，任何清理都不会删除。"
@@ -66,7 +57,10 @@ Sheet {
                     text: "移除"
                     Accessible.name: "移除 " + keptRow.modelData
                     Accessible.description: "移出不清理的位置，以后按规则清理"
-                    onClicked: sheet.remove(keptRow.index, this)
+                    onClicked: keptList.actOnRow(keptRow.index, this, () => {
+                        sheet.m.removeKeep(keptRow.index);
+                        return true;
+                    })
                 }
             }
         }

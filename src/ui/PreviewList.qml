@@ -25,14 +25,6 @@ Sheet {
         show(from);
     }
 
-    // Keeps the item of `row` for its button `button`; from the keyboard, the focus then
-    // goes to the row that takes its place.
-    function keep(row, button) {
-        const byKeyboard = button.visualFocus;
-        if (m.keepItem(row) && byKeyboard)
-            Qt.callLater(itemsList.focusRow, row);
-    }
-
     Txt {
         objectName: "itemsSummary"
         Layout.fillWidth: true
@@ -96,7 +88,8 @@ Sheet {
                     Accessible.name: "保留 " + itemRow.path
                     Accessible.description: itemRow.keepable ? "加入不清理的位置，以后不再删除"
                                                               : "名称不是有效的 UTF-8，无法加入不清理的位置"
-                    onClicked: sheet.keep(itemRow.index, this)
+                    onClicked: itemsList.actOnRow(itemRow.index, this,
+                                                  () => sheet.m.keepItem(itemRow.index))
                 }
             }
         }
