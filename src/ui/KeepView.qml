@@ -26,42 +26,30 @@ Sheet {
         Layout.fillWidth: true
         Layout.fillHeight: true
         model: sheet.m.keepList
-        delegate: Item {
+        delegate: ButtonRow {
             id: keptRow
-            required property int index
             required property string modelData
-            readonly property Item button: removeButton
+            button: removeButton
 
-            width: ListView.view.width
-            implicitHeight: line.implicitHeight + 10
-
-            RowLayout {
-                id: line
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                Txt {
-                    objectName: "keptPath"
-                    Layout.fillWidth: true
-                    text: keptRow.modelData
-                    size: 11
-                    elide: Text.ElideMiddle
-                }
-                RowButton {
-                    id: removeButton
-                    objectName: "removeKeep"
-                    list: keptList
-                    row: keptRow.index
-                    text: "移除"
-                    Accessible.name: "移除 " + keptRow.modelData
-                    Accessible.description: "移出不清理的位置，以后按规则清理"
-                    onClicked: keptList.actOnRow(keptRow.index, this, () => {
-                        sheet.m.removeKeep(keptRow.index);
-                        return true;
-                    })
-                }
+            Txt {
+                objectName: "keptPath"
+                Layout.fillWidth: true
+                text: keptRow.modelData
+                size: 11
+                elide: Text.ElideMiddle
+            }
+            RowButton {
+                id: removeButton
+                objectName: "removeKeep"
+                list: keptList
+                row: keptRow.index
+                text: "移除"
+                Accessible.name: "移除 " + keptRow.modelData
+                Accessible.description: "移出不清理的位置，以后按规则清理"
+                onClicked: keptList.actOnRow(keptRow.index, this, () => {
+                    sheet.m.removeKeep(keptRow.index);
+                    return true;
+                })
             }
         }
     }

@@ -39,58 +39,46 @@ Sheet {
         Layout.fillWidth: true
         Layout.fillHeight: true
         model: sheet.m.items
-        delegate: Item {
+        delegate: ButtonRow {
             id: itemRow
-            required property int index
             required property string path
             required property string sizeText
             required property string ageText
             required property bool partial
             required property bool keepable
-            readonly property Item button: keepButton
+            button: keepButton
 
-            width: ListView.view.width
-            implicitHeight: line.implicitHeight + 10
-
-            RowLayout {
-                id: line
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
-                ColumnLayout {
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 1
+                Txt {
+                    objectName: "itemPath"
                     Layout.fillWidth: true
-                    spacing: 1
-                    Txt {
-                        objectName: "itemPath"
-                        Layout.fillWidth: true
-                        text: itemRow.path
-                        size: 11
-                        elide: Text.ElideMiddle
-                    }
-                    Txt {
-                        objectName: "itemFacts"
-                        Layout.fillWidth: true
-                        text: itemRow.sizeText + " · " + itemRow.ageText
-                              + (itemRow.partial ? " · 其中一部分会留下" : "")
-                        size: 10
-                        color: Theme.secondary
-                    }
+                    text: itemRow.path
+                    size: 11
+                    elide: Text.ElideMiddle
                 }
-                RowButton {
-                    id: keepButton
-                    objectName: "keepButton"
-                    list: itemsList
-                    row: itemRow.index
-                    text: "保留"
-                    enabled: itemRow.keepable
-                    Accessible.name: "保留 " + itemRow.path
-                    Accessible.description: itemRow.keepable ? "加入不清理的位置，以后不再删除"
-                                                              : "名称不是有效的 UTF-8，无法加入不清理的位置"
-                    onClicked: itemsList.actOnRow(itemRow.index, this,
-                                                  () => sheet.m.keepItem(itemRow.index))
+                Txt {
+                    objectName: "itemFacts"
+                    Layout.fillWidth: true
+                    text: itemRow.sizeText + " · " + itemRow.ageText
+                          + (itemRow.partial ? " · 其中一部分会留下" : "")
+                    size: 10
+                    color: Theme.secondary
                 }
+            }
+            RowButton {
+                id: keepButton
+                objectName: "keepButton"
+                list: itemsList
+                row: itemRow.index
+                text: "保留"
+                enabled: itemRow.keepable
+                Accessible.name: "保留 " + itemRow.path
+                Accessible.description: itemRow.keepable ? "加入不清理的位置，以后不再删除"
+                                                          : "名称不是有效的 UTF-8，无法加入不清理的位置"
+                onClicked: itemsList.actOnRow(itemRow.index, this,
+                                              () => sheet.m.keepItem(itemRow.index))
             }
         }
     }
