@@ -1,7 +1,5 @@
 #include "cleaner/context.hpp"
 
-#include "platform/path.hpp"
-
 namespace Cleaner::detail {
 namespace {
 
@@ -16,10 +14,13 @@ bool anyPrefix(const std::string& path, Each each) {
   return each(path);
 }
 
-// Something in `set` is `path` or lies below it.
+// Something in `set` is `path` or lies below it. What lies below sorts together from
+// path + "/" on; names such as "path x" may sort between path and them.
 bool holdsAny(const std::set<std::string>& set, const std::string& path) {
-  auto it = set.lower_bound(path);
-  return it != set.end() && platform::atOrBelow(*it, path);
+  if (path == "/") return !set.empty();
+  if (set.count(path)) return true;
+  auto it = set.lower_bound(path + "/");
+  return it != set.end() && it->starts_with(path + "/");
 }
 
 }  // namespace
@@ -52,6 +53,13 @@ bool Context::taken(const std::string& path) const {
   if (!insidePartial) return false;
   if (holdsAny(resisting_, path)) return false;
   return !anyPrefix(path, [&](const std::string& prefix) { return resisting_.count(prefix) != 0; });
+}
+
+bool Context::overlapsEarlier(const std::string& path) const {
+  if (!dryRun_) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  return holdsAny(gone_, path) || holdsAny(partial_, path) ||
+         anyPrefix(path, [&](const std::string& prefix) { return partial_.count(prefix) != 0; });
 }
 
 Context* currentContext() { return current; }

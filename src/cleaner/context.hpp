@@ -42,6 +42,9 @@ class Context {
   // gone: it lies below an item that went whole, or below one that went in part without
   // holding or lying below what stayed of it.
   bool taken(const std::string& path) const;
+  // In a dry run, whether an earlier item lies at or below `path`, or `path` lies below
+  // one that went in part: the entries below `path` must then be asked taken() one by one.
+  bool overlapsEarlier(const std::string& path) const;
 
  private:
   const bool dryRun_;

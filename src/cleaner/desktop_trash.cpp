@@ -63,7 +63,7 @@ std::int64_t removeInfo(const SweptFolder& info, const std::string& name) {
   struct stat st;
   if (::fstatat(info.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 0;
   return Remover(info.scope)
-      .remove({info.fd.get(), info.path, name.c_str()}, platform::EntryType::File, &st, CountSelf::Yes,
+      .remove({info.fd.get(), info.path, name.c_str()}, platform::EntryType::File, &st,
               Remover::Where::ThisThread)
       .bytes;
 }
@@ -115,7 +115,7 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
         // The item first; its info only once the item is wholly gone, so that what
         // resisted can still be restored from the file manager.
         const Removal removal = remover.remove({files.fd.get(), files.path, entry.name.c_str()}, entry.type, &st,
-                                               CountSelf::Yes, Remover::Where::AllWorkers);
+                                               Remover::Where::AllWorkers);
         freed += removal.bytes;
         if (!removal.gone) continue;
         gone.insert(entry.name);

@@ -18,8 +18,6 @@
 namespace Cleaner {
 namespace {
 
-using detail::CountSelf;
-
 std::string lowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower)
@@ -33,15 +31,14 @@ std::string_view extensionOf(std::string_view name) {
   return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
 }
 
-// Removes the entry `name` of an open folder if there is one, measuring it the way
-// dirSize measures a path: what lies below it, nothing for a file or a link.
-std::int64_t removeMeasuredBelow(const detail::SweptFolder& folder, const std::string& name) {
+// Removes the entry `name` of an open folder if there is one.
+std::int64_t removeEntry(const detail::SweptFolder& folder, const std::string& name) {
   struct stat st;
   if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !folder.scope.holds(st))
     return 0;
   const detail::Place at{folder.fd.get(), folder.path, name.c_str()};
   return detail::Remover(folder.scope)
-      .remove(at, platform::typeOf(st.st_mode), &st, CountSelf::No, detail::Remover::Where::AllWorkers)
+      .remove(at, platform::typeOf(st.st_mode), &st, detail::Remover::Where::AllWorkers)
       .bytes;
 }
 
@@ -51,7 +48,7 @@ std::int64_t removePath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return 0;
   const detail::SweptFolder parent = detail::openSwept(slash == 0 ? "/" : path.substr(0, slash));
-  return parent ? removeMeasuredBelow(parent, path.substr(slash + 1)) : 0;
+  return parent ? removeEntry(parent, path.substr(slash + 1)) : 0;
 }
 
 void updateJunk(std::int64_t& freed) {
@@ -61,7 +58,7 @@ void updateJunk(std::int64_t& freed) {
     for (const platform::DirEntry& entry : detail::entriesOf(caches)) {
       if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
       const detail::SweptFolder app = detail::openBelow(caches, entry.name);
-      if (app) freed += removeMeasuredBelow(app, "org.sparkle-project.Sparkle");
+      if (app) freed += removeEntry(app, "org.sparkle-project.Sparkle");
     }
   }
   const std::string caches = folders::inHome(folders::kCaches);
@@ -72,7 +69,7 @@ void updateJunk(std::int64_t& freed) {
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
   if (const detail::SweptFolder citro = detail::openSwept(support + "/Citro Labs")) {
     for (const platform::DirEntry& entry : detail::entriesOf(citro))
-      if (lowerAscii(entry.name).find("update") != std::string::npos) freed += removeMeasuredBelow(citro, entry.name);
+      if (lowerAscii(entry.name).find("update") != std::string::npos) freed += removeEntry(citro, entry.name);
   }
 }
 
@@ -105,10 +102,9 @@ void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
       if (known ? !downloads.scope.holds(st) || detail::hiddenFlag(st) : downloads.scope.owner.has_value())
         continue;
       if (known && !detail::olderThan(st, cutoff)) continue;
-      // A bundle (a folder) counts what it holds, anything else its own size.
       freed += remover
                    .remove({dir, downloads.path, entry.name.c_str()}, entry.type, known ? &st : nullptr,
-                           CountSelf::Yes, detail::Remover::Where::AllWorkers)
+                           detail::Remover::Where::AllWorkers)
                    .bytes;
     }
   }
@@ -130,7 +126,7 @@ void oldDownloads(int days, std::int64_t& freed) {
       if (::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (!tmp.scope.holds(st) || !detail::olderThan(st, cutoff)) continue;
       freed += remover
-                   .remove({dir, tmp.path, entry.name.c_str()}, entry.type, &st, CountSelf::No,
+                   .remove({dir, tmp.path, entry.name.c_str()}, entry.type, &st,
                            detail::Remover::Where::AllWorkers)
                    .bytes;
     }

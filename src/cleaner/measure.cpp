@@ -1,4 +1,5 @@
-// dirSize: the logical bytes a folder holds, as the sweeps count them when it goes.
+// dirSize: the logical bytes of the visible files a folder holds. A removal counts more:
+// every file that goes, hidden ones too (the remover counts what really went).
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,8 +15,7 @@ using detail::Verdict;
 using platform::EntryType;
 
 // Hidden entries are skipped, hidden folders not entered, links counted as the links they
-// are, and nothing on another device looked at: the same rules the remover counts by, so
-// a folder that goes whole frees exactly what it measured.
+// are, and nothing on another device looked at.
 class Measure final : public detail::Rules {
  public:
   explicit Measure(const detail::Scope& scope) : scope_(scope) {}

@@ -41,9 +41,8 @@ Look look(int dir, const char* name, EntryType type, const struct stat* known, b
 namespace {
 
 // Notes kept on each folder of a walk on one thread.
-constexpr unsigned kResisted = 1;   // something below stays, so the folder stays too
-constexpr unsigned kUncounted = 2;  // inside a hidden folder: removed, never counted
-constexpr unsigned kKeepBelow = 4;  // a kept path lies below it
+constexpr unsigned kResisted = 1;  // something below stays, so the folder stays too
+constexpr unsigned kGuarded = 2;   // its entries are checked by their paths
 
 // Why a removal that the system refused failed.
 Why whyOf(int error) {
@@ -68,12 +67,11 @@ class Job {
  public:
   Job(const Remover& remover, std::size_t stackLimit) : remover_(remover), stack_(stackLimit) {}
 
-  Removal run(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow, bool top,
+  Removal run(const Place& at, const Look& seen, bool guarded, bool top,
               const std::optional<platform::FolderId>& judged) {
-    Entered first = remover_.handle(at, seen, countSelf, countBelow, keepBelow, top, judged, bytes_);
+    Entered first = remover_.handle(at, seen, guarded, top, judged, bytes_);
     if (first.step != Step::Entered) return {bytes_, first.step == Step::Done};
-    const unsigned mark = (first.countBelow ? 0 : kUncounted) | (first.keepBelow ? kKeepBelow : 0);
-    stack_.push(std::move(first.fd), first.id, at.name, mark);
+    stack_.push(std::move(first.fd), first.id, at.name, first.guarded ? kGuarded : 0);
     enter(remover_.tracksPaths() ? at.path() : std::string());
     // The walk adds to bytes_: it must finish before bytes_ is read (the clauses of a
     // braced list are evaluated left to right).
@@ -105,20 +103,16 @@ class Job {
         if (resisted || !remover_.removeEmptyFolder(at)) stack_.mark() |= kResisted;
         continue;
       }
-      const unsigned mark = stack_.mark();
-      bool counted = (mark & kUncounted) == 0 && !hiddenName(entry->name);
       const Place at{stack_.fd(), path_, entry->name.c_str()};
-      const Look seen = look(at.dir, at.name, entry->type, nullptr, remover_.needsStat(counted, entry->type));
+      const Look seen = look(at.dir, at.name, entry->type, nullptr, Remover::needsStat(entry->type));
       if (seen.vanished) continue;
-      if (seen.haveStat && hiddenFlag(seen.st)) counted = false;
-      Entered step = remover_.handle(at, seen, counted, counted, (mark & kKeepBelow) != 0, false,
-                                     std::nullopt, bytes_);
+      Entered step =
+          remover_.handle(at, seen, (stack_.mark() & kGuarded) != 0, false, std::nullopt, bytes_);
       // Resisted means nothing was entered, so the folder on top is still this entry's parent.
       if (step.step == Step::Resisted) stack_.mark() |= kResisted;
       if (step.step == Step::Entered) {
         std::string path = remover_.tracksPaths() ? at.path() : std::string();
-        stack_.push(std::move(step.fd), step.id, std::move(entry->name),
-                    (step.countBelow ? 0 : kUncounted) | (step.keepBelow ? kKeepBelow : 0));
+        stack_.push(std::move(step.fd), step.id, std::move(entry->name), step.guarded ? kGuarded : 0);
         enter(std::move(path));
       }
     }
@@ -143,8 +137,18 @@ void Remover::resisted(const Place& at, Why why, int error) const {
   if (context_) context_->resisted(at.path(), why, error);
 }
 
-bool Remover::removeNonFolder(const Place& at, const Look& seen, bool counted, bool keepBelow,
-                              std::int64_t& bytes) const {
+Step Remover::byPath(const Place& at) const {
+  const std::string path = at.path();
+  if (context_->keep().keeps(path)) {
+    resisted(at, Why::Kept);
+    return Step::Resisted;
+  }
+  // Taken by an earlier item: the clean would find it gone and count nothing of it.
+  if (dryRun() && context_->taken(path)) return Step::Done;
+  return Step::Entered;
+}
+
+bool Remover::removeNonFolder(const Place& at, const Look& seen, std::int64_t& bytes) const {
   // Sockets, FIFOs and device nodes stay; so does anything whose kind cannot be told.
   if (seen.type != EntryType::File && seen.type != EntryType::Link) {
     resisted(at, Why::Special);
@@ -155,12 +159,8 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, bool counted, b
     resisted(at, seen.haveStat ? outOfScope(seen.st, scope_) : Why::OtherUser);
     return false;
   }
-  if (keepBelow && context_->keep().keeps(at.path())) {
-    resisted(at, Why::Kept);
-    return false;
-  }
   if (dryRun() || ::unlinkat(at.dir, at.name, 0) == 0) {
-    if (counted && seen.haveStat) bytes += seen.st.st_size;
+    if (seen.haveStat) bytes += seen.st.st_size;
     return true;
   }
   if (errno == ENOENT) return true;  // someone else removed it: done, but not by us
@@ -168,10 +168,15 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, bool counted, b
   return false;
 }
 
-Entered Remover::handle(const Place& at, const Look& seenFirst, bool countSelf, bool countBelow,
-                        bool keepBelow, bool top, const std::optional<platform::FolderId>& judged,
-                        std::int64_t& bytes) const {
+Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bool top,
+                        const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const {
   Entered out;
+  if (guarded) {
+    if (const Step step = byPath(at); step != Step::Entered) {
+      out.step = step;
+      return out;
+    }
+  }
   Look seen = seenFirst;
   if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
     Fd child = platform::openFolderAt(at.dir, at.name);
@@ -190,16 +195,13 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool countSelf, 
       }
       // The folder opened must be the one that was judged, not one put in its place since.
       if (top && judged && *judged != platform::idOf(st)) return out;
-      if (keepBelow && context_->keep().keeps(at.path())) {
-        resisted(at, Why::Kept);
-        return out;
-      }
-      // The entry handed to the remover counts what it holds whatever its own name or flags.
       out.step = Step::Entered;
       out.fd = std::move(child);
       out.id = platform::idOf(st);
-      out.countBelow = countBelow && (top || !hiddenFlag(st));
-      out.keepBelow = keepBelow && context_->keep().reachesBelow(at.path());
+      // Below a folder that holds no kept path and nothing an earlier item took, no path
+      // needs checking.
+      out.guarded = guarded && (context_->keep().reachesBelow(at.path()) ||
+                                (dryRun() && context_->overlapsEarlier(at.path())));
       return out;
     }
     const int err = errno;
@@ -210,10 +212,6 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool countSelf, 
       struct stat st;
       out.step = Step::Resisted;
       if (::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope_.holds(st)) return out;
-      if (keepBelow && context_->keep().keeps(at.path())) {
-        resisted(at, Why::Kept);
-        return out;
-      }
       if (!dryRun() && (::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT)) {
         out.step = Step::Done;
         return out;
@@ -232,7 +230,7 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool countSelf, 
       return out;
     }
   }
-  out.step = removeNonFolder(at, seen, countSelf, keepBelow, bytes) ? Step::Done : Step::Resisted;
+  out.step = removeNonFolder(at, seen, bytes) ? Step::Done : Step::Resisted;
   return out;
 }
 
@@ -248,24 +246,22 @@ void Remover::itemDone(const std::string& path, const Removal& removal, const Lo
   context_->item(path, removal.bytes, !removal.gone, seen.haveStat ? modified(seen.st).tv_sec : 0);
 }
 
-Removal Remover::removeApart(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow,
-                             bool top, const std::optional<platform::FolderId>& judged) const {
-  return Job(*this, stackLimit_).run(at, seen, countSelf, countBelow, keepBelow, top, judged);
+Removal Remover::removeApart(const Place& at, const Look& seen, bool guarded, bool top,
+                             const std::optional<platform::FolderId>& judged) const {
+  return Job(*this, stackLimit_).run(at, seen, guarded, top, judged);
 }
 
-Removal Remover::remove(const Place& at, EntryType type, const struct stat* known, CountSelf countSelf,
-                        Where where) const {
+Removal Remover::remove(const Place& at, EntryType type, const struct stat* known, Where where) const {
   const Look first = look(at.dir, at.name, type, known, true);
   if (first.vanished || taken(at)) return {0, true};
   Removal removal;
   // A folder seen for what it is goes on every worker; anything else is one step here.
   if (where == Where::AllWorkers && first.haveStat && first.type == EntryType::Folder) {
-    removal = removeFolder(scope_, at, first, countSelf);
+    removal = removeFolder(scope_, at, first);
   } else {
     std::optional<platform::FolderId> judged;
     if (first.haveStat && first.type == EntryType::Folder) judged = platform::idOf(first.st);
-    // A folder always counts what lies below it; only its own name decides nothing.
-    removal = removeApart(at, first, countSelf == CountSelf::Yes, true, anyKept(), true, judged);
+    removal = removeApart(at, first, context_ && guards(at.path()), true, judged);
   }
   if (context_) itemDone(at.path(), removal, first);
   return removal;

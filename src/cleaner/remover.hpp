@@ -25,13 +25,8 @@
 
 namespace Cleaner::detail {
 
-// Whether an entry that is not a folder counts its own size. A sweep that judges an entry
-// counts it; an entry measured the way dirSize measures a path counts only what lies
-// below it, which for a file is nothing.
-enum class CountSelf { Yes, No };
-
 struct Removal {
-  std::int64_t bytes = 0;  // sizes of the non-hidden non-folders that went
+  std::int64_t bytes = 0;  // sizes of the files and links that went, hidden ones too
   bool gone = false;       // the entry is no longer there (also when someone else took it)
 };
 
@@ -59,14 +54,13 @@ struct Place {
 // How one entry of a folder being removed fared.
 enum class Step { Done, Resisted, Entered };
 
-// A folder entered to be taken apart: its descriptor, whether what it holds counts, and
-// whether a kept path lies below it.
+// A folder entered to be taken apart: its descriptor, and whether what it holds must be
+// checked path by path (see Remover::guards).
 struct Entered {
   Step step = Step::Done;
   platform::Fd fd;
   platform::FolderId id;
-  bool countBelow = true;
-  bool keepBelow = false;
+  bool guarded = false;
 };
 
 class Remover {
@@ -79,46 +73,45 @@ class Remover {
   bool dryRun() const { return context_ && context_->dryRun(); }
   bool tracksPaths() const { return context_ && context_->wantsPaths(); }
   bool anyKept() const { return context_ && !context_->keep().empty(); }
-  // Whether an entry must be stat'ed before it is handed on: a counted one for its size,
-  // and any one in a shared folder for its owner. A folder is stat'ed once it is open.
-  bool needsStat(bool counted, platform::EntryType type) const {
-    return (counted || scope_.owner) && type != platform::EntryType::Folder;
-  }
+  // Whether an entry must be stat'ed before it is handed on: every non-folder, for its
+  // size and owner. A folder is stat'ed once it is open.
+  static bool needsStat(platform::EntryType type) { return type != platform::EntryType::Folder; }
 
   enum class Where { AllWorkers, ThisThread };
   // The hand-off of every sweep: removes the entry at `at` (listed instead, in a dry run),
   // a folder on every worker or on this thread alone, and reports it as an item. `known`
   // is its lstat when the caller has read it (so it is not read twice), else null.
-  Removal remove(const Place& at, platform::EntryType type, const struct stat* known, CountSelf countSelf,
-                 Where where) const;
+  Removal remove(const Place& at, platform::EntryType type, const struct stat* known, Where where) const;
 
   // In a dry run, whether an earlier item already took the path of `at`.
   bool taken(const Place& at) const { return dryRun() && context_->taken(at.path()); }
-  // Whether the path of `at`, which is to go whole, must instead be taken apart because a
-  // kept path lies at or below it; `keepBelow` says whether its folder holds one at all.
-  bool reachesKept(const Place& at, bool keepBelow) const {
-    return keepBelow && context_->keep().reachesBelow(at.path());
+  // Whether the entries at and below the item at `path` must be checked one by one: a kept
+  // path may lie there, or (in a dry run) an earlier item took part of it, which the clean
+  // would find gone.
+  bool guards(const std::string& path) const {
+    return anyKept() || (dryRun() && context_->overlapsEarlier(path));
   }
   // Reports the item at `path`, whose entry was seen as `seen`, as done.
   void itemDone(const std::string& path, const Removal& removal, const Look& seen) const;
 
   // One entry of the folder at `at.dir` as `seen`: a non-folder is removed (its size added
-  // to `bytes` when `countSelf`), a folder is opened to be taken apart. `top` is the entry
-  // handed to the remover, which must be the folder `judged` when that is known and whose
-  // own flags decide nothing; below it a folder hidden by a flag makes what it holds
-  // uncounted. `keepBelow` says whether a kept path may lie at or below the entry.
-  Entered handle(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow, bool top,
+  // to `bytes`), a folder is opened to be taken apart. `top` is the entry handed to the
+  // remover, which must be the folder `judged` when that is known. `guarded` says whether
+  // the entry must be checked by its path (see guards).
+  Entered handle(const Place& at, const Look& seen, bool guarded, bool top,
                  const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const;
   // Removes a folder emptied of everything; true when it is gone.
   bool removeEmptyFolder(const Place& at) const;
   // The entry at `at` as `seen`, taken apart on this thread: handle() and, for a folder,
   // all it holds.
-  Removal removeApart(const Place& at, const Look& seen, bool countSelf, bool countBelow, bool keepBelow,
-                      bool top, const std::optional<platform::FolderId>& judged) const;
+  Removal removeApart(const Place& at, const Look& seen, bool guarded, bool top,
+                      const std::optional<platform::FolderId>& judged) const;
 
  private:
-  bool removeNonFolder(const Place& at, const Look& seen, bool counted, bool keepBelow,
-                       std::int64_t& bytes) const;
+  // Whether the guarded entry at `at` stays (kept) or is already gone (taken by an earlier
+  // item of the preview); Step::Entered when neither.
+  Step byPath(const Place& at) const;
+  bool removeNonFolder(const Place& at, const Look& seen, std::int64_t& bytes) const;
   void resisted(const Place& at, Why why, int error = 0) const;
 
   Scope scope_;

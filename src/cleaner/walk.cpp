@@ -23,13 +23,12 @@ struct Folder {
   platform::Fd fd;   // from when it is opened until everything below it has finished
   std::string name;
   std::string path;  // its own path, when the run follows paths
+  std::string outsidePath;  // without a parent: the path of the caller's folder
   std::atomic<long> pending{1};  // its own listing, and each subfolder queued from it
   std::atomic<bool> resisted{false};
   bool removing = false;
   bool top = false;  // removing: the entry the remover was handed, an item of the run
-  bool countSelf = true;
-  bool countBelow = true;
-  bool keepBelow = false;  // removing: a kept path may lie below it
+  bool guarded = false;  // removing: its entries are checked by their paths
   bool gone = false;       // removing, when it was settled without being entered
   std::size_t depth = 1;   // walked: the swept folder is 1
   Look seen;               // removing: the entry as its parent's listing saw it
@@ -41,9 +40,7 @@ struct Folder {
   const std::string& parentPath() const;
 };
 
-const std::string kNoPath;
-
-const std::string& Folder::parentPath() const { return parent ? parent->path : kNoPath; }
+const std::string& Folder::parentPath() const { return parent ? parent->path : outsidePath; }
 
 DescriptorBudget budgetOfAWalk() {
   raiseDescriptorLimitOnce();
@@ -141,14 +138,14 @@ class Walk {
             auto item = child(folder, entry.name);
             item->removing = true;
             item->top = true;
-            item->keepBelow = remover_.anyKept();
+            item->guarded = remover_.tracksPaths() && remover_.guards(item->path);
             item->seen = look(dir, entry.name, entry.type, &verdict.st, false);
             item->expect = platform::idOf(verdict.st);
             item->item = item.get();
             queue(folder, std::move(item), worker);
           } else {
             bytes += remover_
-                         .remove(at, entry.type, verdict.haveStat ? &verdict.st : nullptr, CountSelf::Yes,
+                         .remove(at, entry.type, verdict.haveStat ? &verdict.st : nullptr,
                                  Remover::Where::ThisThread)
                          .bytes;
           }
@@ -198,7 +195,7 @@ class Walk {
         }
         case Verdict::What::Remove:
           bytes += remover_
-                       .remove(at, entry->type, verdict.haveStat ? &verdict.st : nullptr, CountSelf::Yes,
+                       .remove(at, entry->type, verdict.haveStat ? &verdict.st : nullptr,
                                Remover::Where::ThisThread)
                        .bytes;
           break;
@@ -212,46 +209,38 @@ class Walk {
     const Place self{folder.parentFd(), folder.parentPath(), folder.name.c_str()};
     if (!folder.fd) {
       if (overBudget()) {
-        const Removal removal = remover_.removeApart(self, folder.seen, folder.countSelf, folder.countBelow,
-                                                     folder.keepBelow, folder.top, folder.expect);
+        const Removal removal = remover_.removeApart(self, folder.seen, folder.guarded, folder.top, folder.expect);
         add(folder, removal.bytes);
         folder.gone = removal.gone;
         return;
       }
-      Entered entered = remover_.handle(self, folder.seen, folder.countSelf, folder.countBelow,
-                                        folder.keepBelow, folder.top, folder.expect, bytes);
+      Entered entered = remover_.handle(self, folder.seen, folder.guarded, folder.top, folder.expect, bytes);
       if (entered.step != Step::Entered) {
         add(folder, bytes);
         folder.gone = entered.step == Step::Done;
         return;
       }
       folder.fd = std::move(entered.fd);
-      folder.countBelow = entered.countBelow;
-      folder.keepBelow = entered.keepBelow;
+      folder.guarded = entered.guarded;
       open_.fetch_add(1);
     }
     const int dir = folder.fd.get();
     platform::Listing& entries = listing(worker);
     entries.start(dir);
     for (platform::Name entry; entries.next(entry);) {
-      bool counted = folder.countBelow && !hiddenName(entry.name);
-      const Look seen =
-          look(dir, entry.name, entry.type, nullptr, remover_.needsStat(counted, entry.type));
+      const Look seen = look(dir, entry.name, entry.type, nullptr, Remover::needsStat(entry.type));
       if (seen.vanished) continue;
-      if (seen.haveStat && hiddenFlag(seen.st)) counted = false;
       if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
         auto sub = child(folder, entry.name);
         sub->removing = true;
-        sub->countSelf = counted;
-        sub->countBelow = counted;
-        sub->keepBelow = folder.keepBelow;
+        sub->guarded = folder.guarded;
         sub->seen = seen;
         sub->item = folder.item;
         queue(folder, std::move(sub), worker);
         continue;
       }
       const Place at{dir, folder.path, entry.name};
-      const Entered step = remover_.handle(at, seen, counted, counted, folder.keepBelow, false, std::nullopt, bytes);
+      const Entered step = remover_.handle(at, seen, folder.guarded, false, std::nullopt, bytes);
       if (step.step == Step::Resisted) folder.resisted = true;
     }
     add(folder, bytes);
@@ -317,17 +306,18 @@ std::int64_t walkSwept(SweptFolder top, const Rules& rules) {
   return walk.bytes();
 }
 
-Removal removeFolder(const Scope& scope, const Place& at, const Look& seen, CountSelf countSelf) {
+Removal removeFolder(const Scope& scope, const Place& at, const Look& seen) {
   Walk walk(scope, nullptr);
   auto folder = std::make_unique<Folder>();
   folder->outside = at.dir;
   folder->name = at.name;
-  if (walk.remover().tracksPaths()) folder->path = at.path();
+  if (walk.remover().tracksPaths()) {
+    folder->outsidePath = at.dirPath;
+    folder->path = at.path();
+    folder->guarded = walk.remover().guards(folder->path);
+  }
   folder->removing = true;
   folder->top = true;
-  folder->keepBelow = walk.remover().anyKept();
-  // A folder always counts what lies below it; only its own name decides nothing.
-  folder->countSelf = countSelf == CountSelf::Yes;
   folder->seen = seen;
   folder->expect = platform::idOf(seen.st);
   walk.run(std::move(folder));

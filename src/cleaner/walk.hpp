@@ -44,6 +44,6 @@ class Rules {
 std::int64_t walkSwept(SweptFolder top, const Rules& rules);
 
 // Takes apart the folder at `at`, seen as `seen` (its lstat), on every worker.
-Removal removeFolder(const Scope& scope, const Place& at, const Look& seen, CountSelf countSelf);
+Removal removeFolder(const Scope& scope, const Place& at, const Look& seen);
 
 }  // namespace Cleaner::detail

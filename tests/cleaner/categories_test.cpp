@@ -135,13 +135,13 @@ TEST_F(Categories, InstallersAndArchivesInDownloadsGoAfterSixtyDays) {
     file(dir + "/" + cases[i].name, size, cases[i].age);
     if (cases[i].goes) expected += size;
   }
-  // A bundle is measured by what it holds; a folder without an extension stays.
+  // A bundle counts all it holds, hidden files too; a folder without an extension stays.
   file(dir + "/Tool.app/Contents/MacOS/tool", 5000);
   file(dir + "/Tool.app/Contents/.signature", 7);
   age(dir + "/Tool.app", 61 * kDay);
   file(dir + "/Folder/inside.dmg", 3);
   age(dir + "/Folder", 61 * kDay);
-  EXPECT_EQ(Cleaner::cleanOldDownloads(30).freed, expected + 5000);
+  EXPECT_EQ(Cleaner::cleanOldDownloads(30).freed, expected + 5000 + 7);
   for (const DownloadCase& c : cases) EXPECT_EQ(exists(dir + "/" + c.name), !c.goes) << c.name;
   EXPECT_FALSE(exists(dir + "/Tool.app"));
   EXPECT_TRUE(exists(dir + "/Folder/inside.dmg"));
@@ -154,7 +154,7 @@ struct TmpCase {
   bool goes;
 };
 
-TEST_F(Categories, PrefixedScratchInTmpGoesAfterADayMeasuredByWhatItHolds) {
+TEST_F(Categories, PrefixedScratchInTmpGoesAfterADay) {
   const std::string dir = world().root() + "/tmp";
   const std::vector<TmpCase> cases = {
       {"rel-build", 25 * kHour, true, true},  {"rel-young", 23 * kHour, true, false},
@@ -172,9 +172,9 @@ TEST_F(Categories, PrefixedScratchInTmpGoesAfterADayMeasuredByWhatItHolds) {
       file(path + "/payload", size);
       age(path, c.age);
     } else {
-      file(path, size, c.age);  // a plain file holds nothing below it: it counts 0
+      file(path, size, c.age);  // a plain file counts its own size
     }
-    if (c.goes && c.isFolder) expected += size;
+    if (c.goes) expected += size;
   }
   EXPECT_EQ(Cleaner::cleanOldDownloads(30).freed, expected);
   for (const TmpCase& c : cases) EXPECT_EQ(exists(dir + "/" + c.name), !c.goes) << c.name;
@@ -189,14 +189,14 @@ TEST_F(Categories, UpdateLeftoversGoWhateverTheirAge) {
   file(caches + "/com.tencent.wechat.copy/e", 8);
   file(home() + "/Library/Application Support/Grok Bot/sand-update-kept/f", 16);
   file(citro + "/AutoUpdate/g", 32);
-  file(citro + "/Updates.plist", 64);  // a file measures 0, like any path measured by dirSize
+  file(citro + "/Updates.plist", 64);  // a file counts its own size
   file(citro + "/updater", 128);
   file(citro + "/Data/h", 256);
   file(caches + "/com.one/keep", 512);
   // Reached only through a link: not one of the Caches subfolders.
   file(world().base() + "/outside/org.sparkle-project.Sparkle/i", 1024);
   link(caches + "/com.link", world().base() + "/outside");
-  EXPECT_EQ(Cleaner::cleanUpdateJunk().freed, 1 + 2 + 4 + 8 + 16 + 32);
+  EXPECT_EQ(Cleaner::cleanUpdateJunk().freed, 1 + 2 + 4 + 8 + 16 + 32 + 64 + 128);
   for (const std::string& gone :
        {caches + "/com.one/org.sparkle-project.Sparkle", caches + "/com.two/org.sparkle-project.Sparkle",
         caches + "/com.tencent.workbuddy.mac.BundleMigration", caches + "/com.tencent.wechat.copy",

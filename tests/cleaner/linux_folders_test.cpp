@@ -42,7 +42,7 @@ TEST_P(TreeAge, AnEntryIsOldOnlyWhenItsWholeTreeIs) {
   file(dir + "/at-limit/f", 400, c.limitDays * kDay);
   age(dir + "/at-limit", old);
   file(dir + "/old-file", 500, old);
-  EXPECT_EQ(c.clean(), 300 + 500) << c.label;
+  EXPECT_EQ(c.clean(), 300 + 7 + 500) << c.label;
   EXPECT_TRUE(exists(dir + "/in-use/profile/cache2/entry"));
   EXPECT_TRUE(exists(dir + "/in-use/profile/old-entry"));  // one level down, still in a tree in use
   EXPECT_FALSE(exists(dir + "/unused"));

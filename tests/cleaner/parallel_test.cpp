@@ -59,7 +59,7 @@ TEST_F(Parallel, WhatResistsDeepInAWideTreeKeepsExactlyItsOwnParents) {
     file(old + "/d7/e3/.hidden/skipped", 5000);
     age(old, 99 * kDay);
     EXPECT_EQ(Cleaner::dirSize(old), bytes);
-    EXPECT_EQ(Cleaner::cleanOldChildren(dir, 7, 1), bytes);
+    EXPECT_EQ(Cleaner::cleanOldChildren(dir, 7, 1), bytes + 5000);  // the hidden file counts when it goes
     EXPECT_TRUE(exists(old + "/d7/e3/fifo"));
     EXPECT_FALSE(exists(old + "/d7/e3/f0"));
     EXPECT_FALSE(exists(old + "/d7/e3/.hidden"));

@@ -100,9 +100,10 @@ TEST_F(SharedTemp, ALinkOrForeignFolderInASharedFolderIsNotFollowed) {
   EXPECT_TRUE(exists(tmp + "/planted-folder/old"));
   EXPECT_FALSE(exists(tmp + "/own-folder/old"));
 
-  // A scratch prefix of /tmp that is a link goes as the link; what it points to stays.
+  // A scratch prefix of /tmp that is a link goes as the link, which counts its own size;
+  // what it points to stays.
   link(tmp + "/rel-planted", docs, 2 * kDay);
-  EXPECT_EQ(Cleaner::cleanOldDownloads(30).freed, 0);
+  EXPECT_EQ(Cleaner::cleanOldDownloads(30).freed, static_cast<std::int64_t>(docs.size()));
   EXPECT_FALSE(exists(tmp + "/rel-planted"));
   EXPECT_TRUE(exists(docs + "/old-report"));
 }

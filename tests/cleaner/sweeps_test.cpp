@@ -84,18 +84,19 @@ TEST_F(Sweeps, ProtectedNamesAreNeitherRemovedNorEntered) {
   EXPECT_FALSE(exists(dir + "/RERERODIDOD"));
 }
 
-TEST_F(Sweeps, HiddenEntriesStayAndHiddenContentIsNotCounted) {
+TEST_F(Sweeps, HiddenEntriesStayAndAFolderThatGoesCountsAllItHolds) {
   const std::string dir = folder(home() + "/swept");
   file(dir + "/.hidden-old", 100, 99 * kDay);
   file(dir + "/.hidden-folder/old", 100, 99 * kDay);
   age(dir + "/.hidden-folder", 99 * kDay);
-  // An old folder goes whole, its hidden parts uncounted, its young file counted.
+  // An old folder goes whole, and every byte of it counts, hidden ones too; dirSize still
+  // measures only what is visible.
   file(dir + "/old/.dot", 1000, kDay);
   file(dir + "/old/.cache/big", 2000, kDay);
   file(dir + "/old/young", 7, kDay);
   age(dir + "/old", 99 * kDay);
   EXPECT_EQ(Cleaner::dirSize(dir + "/old"), 7);
-  EXPECT_EQ(Cleaner::cleanOldChildren(dir, 7, 2), 7);
+  EXPECT_EQ(Cleaner::cleanOldChildren(dir, 7, 2), 1000 + 2000 + 7);
   EXPECT_TRUE(exists(dir + "/.hidden-old"));
   EXPECT_TRUE(exists(dir + "/.hidden-folder/old"));
   EXPECT_FALSE(exists(dir + "/old"));
