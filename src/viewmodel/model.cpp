@@ -63,7 +63,8 @@ Model::Model(Seams seams, QObject* parent)
                             &Model::launchAtLoginChanged, &Model::catsChanged, &Model::diskChanged,
                             &Model::lastReportChanged, &Model::totalFreedChanged, &Model::busyChanged,
                             &Model::latestVersionChanged, &Model::latestURLChanged,
-                            &Model::checkingUpdateChanged, &Model::updateCheckedChanged})
+                            &Model::checkingUpdateChanged, &Model::updateCheckedChanged,
+                            &Model::updateFailedChanged})
     connect(this, signal, this, &Model::bump);
   connect(&scan_, &viewmodel::Scan::countingChanged, this, &Model::scanningChanged);
   connect(&scan_, &viewmodel::Scan::landed, this, &Model::takePreview);
@@ -179,6 +180,9 @@ void Model::checkUpdate() {
 }
 
 void Model::publishManifest(const QString& version, const QString& url) {
+  // A body that names no version is no manifest, whatever else it holds. Settled before
+  // the check ends, so that nothing watching it sees a failed check end as up to date.
+  change(updateFailed_, version.isEmpty(), &Model::updateFailedChanged);
   checkingUpdate_ = false;
   emit checkingUpdateChanged();
   if (!updateChecked_) {

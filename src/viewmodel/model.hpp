@@ -41,6 +41,9 @@ class Model : public QObject {
   Q_PROPERTY(QString latestURL READ latestURL NOTIFY latestURLChanged)
   Q_PROPERTY(bool checkingUpdate READ checkingUpdate NOTIFY checkingUpdateChanged)
   Q_PROPERTY(bool updateChecked READ updateChecked NOTIFY updateCheckedChanged)
+  // The last check that ended read no manifest: no connection, no answer in time, or an
+  // answer that names no version. The header must not call that up to date.
+  Q_PROPERTY(bool updateFailed READ updateFailed NOTIFY updateFailedChanged)
   // Computed on every read against the running version.
   Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY latestVersionChanged)
   // Advances on every change above and after every save, so a view that also shows what
@@ -100,6 +103,7 @@ class Model : public QObject {
   QString latestURL() const { return latestURL_; }
   bool checkingUpdate() const { return checkingUpdate_; }
   bool updateChecked() const { return updateChecked_; }
+  bool updateFailed() const { return updateFailed_; }
   bool hasUpdate() const;
   int revision() const { return revision_; }
   bool scanning() const { return scan_.counting(); }
@@ -162,6 +166,7 @@ class Model : public QObject {
   void latestURLChanged();
   void checkingUpdateChanged();
   void updateCheckedChanged();
+  void updateFailedChanged();
   void revisionChanged();
   void saved();  // after every save(), once the agent is in line
   void scanningChanged();
@@ -204,6 +209,7 @@ class Model : public QObject {
   QString latestURL_;
   bool checkingUpdate_ = false;
   bool updateChecked_ = false;
+  bool updateFailed_ = false;
   int revision_ = 0;
   viewmodel::Scan scan_;
   std::shared_ptr<Cleaner::Details> preview_;  // the last scan's, less what was kept since

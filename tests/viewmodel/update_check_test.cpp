@@ -43,7 +43,8 @@ class UpdateCheck : public testing::Test {
     return model;
   }
 
-  std::string defaultUrl() const { return server.base() + "/dl/tavrin.dmg"; }
+  // Where the download button leads until a manifest names an address.
+  std::string defaultUrl() const { return Cz::updateServer() + "/dl/tavrin.dmg"; }
 
   vm_test::QtWorld qt;
   vm_test::HttpServer server;
@@ -61,6 +62,9 @@ QByteArray paddedTo(std::size_t size) {
   return manifest + QByteArray(static_cast<qsizetype>(size) - manifest.size(), ' ');
 }
 
+// What the header makes of a check's end: a newer version, up to date, or no manifest.
+enum class Outcome { Newer, UpToDate, Failed };
+
 struct Manifest {
   const char* name;
   const char* running;
@@ -68,7 +72,7 @@ struct Manifest {
   int status;
   std::string version;  // latestVersion afterwards
   const char* url;      // latestURL afterwards; "" for the default download address
-  bool hasUpdate;
+  Outcome outcome;
 };
 void PrintTo(const Manifest& v, std::ostream* os) { *os << v.name; }
 
@@ -84,33 +88,42 @@ TEST_P(UpdateManifest, PublishesWhatTheManifestNames) {
   EXPECT_TRUE(server.lastRequest().startsWith("GET /dl/tavrin-update.json HTTP/1.1\r\n"));
   EXPECT_EQ(model->latestVersion().toStdString(), m.version);
   EXPECT_EQ(model->latestURL().toStdString(), *m.url ? std::string(m.url) : defaultUrl());
-  EXPECT_EQ(model->hasUpdate(), m.hasUpdate);
+  EXPECT_EQ(model->hasUpdate(), m.outcome == Outcome::Newer);
+  EXPECT_EQ(model->updateFailed(), m.outcome == Outcome::Failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UpdateManifest,
     testing::Values(
         Manifest{"newer", "1.0.9", R"({"version":"1.0.10","url":"https://dl.test/t.dmg"})", 200,
-                 "1.0.10", "https://dl.test/t.dmg", true},
+                 "1.0.10", "https://dl.test/t.dmg", Outcome::Newer},
         Manifest{"equal", "1.0.9", R"({"version":"1.0.9","url":"https://dl.test/t.dmg"})", 200,
-                 "1.0.9", "https://dl.test/t.dmg", false},
-        Manifest{"older", "1.0.9", R"({"version":"1.0.2"})", 200, "1.0.2", "", false},
-        Manifest{"longerIsNewer", "1.0", R"({"version":"1.0.0"})", 200, "1.0.0", "", true},
-        Manifest{"noUrl", "1.0.9", R"({"version":"2.0"})", 200, "2.0", "", true},
-        Manifest{"versionIsANumber", "1.0.9", R"({"version":2.0,"url":7})", 200, "", "", false},
-        Manifest{"topLevelArray", "1.0.9", R"([{"version":"2.0"}])", 200, "", "", false},
-        Manifest{"notJson", "1.0.9", "<html>nope</html>", 200, "", "", false},
-        Manifest{"statusIgnored", "1.0.9", R"({"version":"2.0"})", 404, "2.0", "", true},
+                 "1.0.9", "https://dl.test/t.dmg", Outcome::UpToDate},
+        Manifest{"older", "1.0.9", R"({"version":"1.0.2"})", 200, "1.0.2", "", Outcome::UpToDate},
+        Manifest{"longerIsNewer", "1.0", R"({"version":"1.0.0"})", 200, "1.0.0", "", Outcome::Newer},
+        Manifest{"noUrl", "1.0.9", R"({"version":"2.0"})", 200, "2.0", "", Outcome::Newer},
+        Manifest{"noVersion", "1.0.9", R"({"name":"tavrin"})", 200, "", "", Outcome::Failed},
+        Manifest{"versionIsANumber", "1.0.9", R"({"version":2.0,"url":7})", 200, "", "",
+                 Outcome::Failed},
+        Manifest{"topLevelArray", "1.0.9", R"([{"version":"2.0"}])", 200, "", "", Outcome::Failed},
+        Manifest{"notJson", "1.0.9", "<html>nope</html>", 200, "", "", Outcome::Failed},
+        Manifest{"brokenJson", "1.0.9", R"({"version":"2.0")", 200, "", "", Outcome::Failed},
+        Manifest{"empty", "1.0.9", "", 200, "", "", Outcome::Failed},
+        Manifest{"serverError", "1.0.9", "<html>Internal Server Error</html>", 500, "", "",
+                 Outcome::Failed},
+        Manifest{"statusIgnored", "1.0.9", R"({"version":"2.0"})", 404, "2.0", "", Outcome::Newer},
         Manifest{"oversized", "1.0.9",
-                 QByteArray(R"({"version":"9.0"})") + QByteArray(2 << 20, ' '), 200, "", "", false},
+                 QByteArray(R"({"version":"9.0"})") + QByteArray(2 << 20, ' '), 200, "", "",
+                 Outcome::Failed},
         Manifest{"atTheSizeLimit", "1.0.9", paddedTo(viewmodel::kManifestLimit), 200, "9.0", "",
-                 true},
+                 Outcome::Newer},
         Manifest{"aByteOverTheSizeLimit", "1.0.9", paddedTo(viewmodel::kManifestLimit + 1), 200,
-                 "", "", false},
+                 "", "", Outcome::Failed},
         Manifest{"versionAtItsLimit", "1.0.9", manifestNaming(versionOf(viewmodel::kVersionLimit)),
-                 200, versionOf(viewmodel::kVersionLimit), "", true},
+                 200, versionOf(viewmodel::kVersionLimit), "", Outcome::Newer},
         Manifest{"versionOverItsLimit", "1.0.9",
-                 manifestNaming(versionOf(viewmodel::kVersionLimit + 1)), 200, "", "", false}),
+                 manifestNaming(versionOf(viewmodel::kVersionLimit + 1)), 200, "", "",
+                 Outcome::Failed}),
     [](const testing::TestParamInfo<Manifest>& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheck, AnEmptyAnswerNeverClearsWhatAnEarlierCheckFound) {
@@ -125,25 +138,55 @@ TEST_F(UpdateCheck, AnEmptyAnswerNeverClearsWhatAnEarlierCheckFound) {
   EXPECT_EQ(model->latestVersion(), "2.0");
   EXPECT_EQ(model->latestURL(), "https://dl.test/2.dmg");
   EXPECT_TRUE(model->hasUpdate());
+  EXPECT_TRUE(model->updateFailed());  // the download stays offered all the same
 }
 
-TEST_F(UpdateCheck, AServerThatNeverAnswersEndsTheCheckAtTheIdleTimeout) {
-  server.stayQuiet();
-  const auto model = checked({.idleMs = 300});
-  EXPECT_EQ(server.requests(), 1);
+TEST_F(UpdateCheck, ACheckThatReadsAManifestAfterAFailedOneIsNoLongerFailed) {
+  server.respond("<html>maintenance</html>");
+  const auto model = checked();
+  ASSERT_TRUE(model->updateFailed());
+  server.respond(R"({"version":"1.0.9"})");
+  model->checkUpdate();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->checkingUpdate(); }));
+  EXPECT_FALSE(model->updateFailed());
+  EXPECT_FALSE(model->hasUpdate());
+}
+
+struct NoAnswer {
+  const char* name;
+  void (*serve)(vm_test::HttpServer&);
+  viewmodel::FetchLimits limits;
+  int requests;  // that reached the server
+};
+void PrintTo(const NoAnswer& v, std::ostream* os) { *os << v.name; }
+
+class UpdateNoAnswer : public UpdateCheck, public testing::WithParamInterface<NoAnswer> {};
+
+TEST_P(UpdateNoAnswer, EndsTheCheckFailedWithNothingFound) {
+  const NoAnswer a = GetParam();
+  a.serve(server);
+  const auto model = checked(a.limits);
+  EXPECT_EQ(server.requests(), a.requests);
+  EXPECT_TRUE(model->updateFailed());
   EXPECT_EQ(model->latestVersion(), "");
+  EXPECT_FALSE(model->hasUpdate());
   EXPECT_EQ(model->latestURL().toStdString(), defaultUrl());
 }
 
-TEST_F(UpdateCheck, AServerThatTricklesEndsTheCheckAtTheDeadlineWithNothingFound) {
-  // Never idle for the idle limit, so only the deadline can end it; what had come by
-  // then is a whole manifest followed by spaces, and still not taken.
-  server.trickle(R"({"version":"2.0"})");
-  const auto model = checked({.idleMs = 12000, .totalMs = 300});
-  EXPECT_EQ(server.requests(), 1);
-  EXPECT_EQ(model->latestVersion(), "");
-  EXPECT_FALSE(model->hasUpdate());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, UpdateNoAnswer,
+    testing::Values(
+        NoAnswer{"refused",
+                 [](vm_test::HttpServer&) {
+                   Cz::setUpdateServer("http://127.0.0.1:" + std::to_string(vm_test::closedPort()));
+                 },
+                 {}, 0},
+        NoAnswer{"idleTimeout", [](vm_test::HttpServer& s) { s.stayQuiet(); }, {.idleMs = 300}, 1},
+        // Never idle for the idle limit, so only the deadline can end it; what had come by
+        // then is a whole manifest followed by spaces, and still not taken.
+        NoAnswer{"deadline", [](vm_test::HttpServer& s) { s.trickle(R"({"version":"2.0"})"); },
+                 {.idleMs = 12000, .totalMs = 300}, 1}),
+    [](const testing::TestParamInfo<NoAnswer>& info) { return std::string(info.param.name); });
 
 struct Redirect {
   const char* name;
@@ -169,6 +212,7 @@ TEST_P(UpdateRedirect, StaysOnTheServerTheUserSet) {
   EXPECT_EQ(server.requests(), r.followed ? 2 : 1);
   EXPECT_EQ(server.lastRequest().startsWith("GET /moved.json HTTP/1.1\r\n"), r.followed);
   EXPECT_EQ(model->latestVersion(), r.followed ? "2.0" : "");
+  EXPECT_EQ(model->updateFailed(), !r.followed);
   EXPECT_EQ(model->latestURL().toStdString(), r.followed ? "https://dl.test/2.dmg" : defaultUrl());
 }
 
@@ -181,15 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The same server reached by another name is another host.
         Redirect{"otherHostName", "http://localhost:{port}/dl/tavrin-update.json", false}),
     [](const testing::TestParamInfo<Redirect>& info) { return std::string(info.param.name); });
-
-TEST_F(UpdateCheck, NothingListeningEndsTheCheckWithNothingFound) {
-  const std::string closed = "http://127.0.0.1:" + std::to_string(vm_test::closedPort());
-  Cz::setUpdateServer(closed);
-  const auto model = checked();
-  EXPECT_EQ(model->latestVersion(), "");
-  EXPECT_FALSE(model->hasUpdate());
-  EXPECT_EQ(model->latestURL().toStdString(), closed + "/dl/tavrin.dmg");
-}
 
 TEST_F(UpdateCheck, AnUpdateAddressThatIsNoURLEndsTheCheckAtOnceWithoutARequest) {
   Cz::setUpdateServer("http://[::1");
