@@ -78,7 +78,8 @@ Item {
                         size: 10.5
                         color: Theme.secondary
                     }
-                    // The update area: checking, a newer version, or the check link.
+                    // The update area: checking, a newer version, or the check link after
+                    // what the last check ended with: no newer version, or no manifest.
                     Txt {
                         objectName: "checkingText"
                         visible: model.checkingUpdate
@@ -120,9 +121,9 @@ Item {
                         onClicked: model.openDownload()
                     }
                     Txt {
-                        objectName: "upToDateText"
+                        objectName: "checkResultText"
                         visible: !model.checkingUpdate && !model.hasUpdate && model.updateChecked
-                        text: "已是最新"
+                        text: model.updateFailed ? "无法检查更新" : "已是最新"
                         size: 10.5
                         color: Theme.secondary
                     }

@@ -154,10 +154,10 @@ TestCase {
         verify(part("checkingText").visible);
         verify(!part("downloadButton").visible);
         verify(!part("checkLink").visible);
-        verify(!part("upToDateText").visible);
+        verify(!part("checkResultText").visible);
         tryCompare(view.m, "checkingUpdate", false, patience);
-        // Nothing answered: up to date, with the link to check again.
-        verify(part("upToDateText").visible);
+        // Nothing answered: what the check ended with, and the link to try again.
+        verify(part("checkResultText").visible);
         verify(part("checkLink").visible);
         verify(!part("newVersionText").visible);
         mouseClick(part("checkLink"));
@@ -167,11 +167,30 @@ TestCase {
         tryCompare(view.m, "checkingUpdate", false, patience);
     }
 
+    // Up to date only when a manifest said so; otherwise the check says it failed.
+    function test_checkResult_data() {
+        return [
+            { tag: "noAnswer", manifest: "", text: "无法检查更新" },
+            { tag: "notAManifest", manifest: "<html>down for maintenance</html>", text: "无法检查更新" },
+            { tag: "notNewer", manifest: '{"version": "0.1"}', text: "已是最新" },
+        ];
+    }
+    function test_checkResult(row) {
+        if (row.manifest)
+            world.serveManifest(row.manifest);
+        open();
+        verify(part("checkResultText").visible);
+        compare(part("checkResultText").text, row.text);
+        verify(part("checkLink").visible);
+        verify(!part("newVersionText").visible);
+        verify(!part("downloadButton").visible);
+    }
+
     function test_onlyTheCheckLinkWhenNoCheckCanStart() {
         world.set("updateServer", "http://[::1");
         open();
         verify(part("checkLink").visible);
-        verify(!part("upToDateText").visible);
+        verify(!part("checkResultText").visible);
         verify(!part("checkingText").visible);
         verify(!part("newVersionText").visible);
         verify(!part("downloadButton").visible);
@@ -185,7 +204,7 @@ TestCase {
         verify(sameColor(part("newVersionText").color, view.accent));
         verify(part("downloadButton").visible);
         verify(!part("checkLink").visible);
-        verify(!part("upToDateText").visible);
+        verify(!part("checkResultText").visible);
         verify(!part("checkingText").visible);
     }
 
@@ -470,7 +489,7 @@ TestCase {
 
     function test_accessibleNames_data() {
         return [
-            { tag: "upToDate", manifest: "", update: "checkLink", updateName: "检查更新" },
+            { tag: "checkAgain", manifest: "", update: "checkLink", updateName: "检查更新" },
             { tag: "newer", manifest: '{"version": "99.0", "url": "https://dl.example/t.dmg"}',
               update: "downloadButton", updateName: "去下载 v99.0" },
         ];
