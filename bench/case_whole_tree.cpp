@@ -18,7 +18,7 @@ CaseResult caseWholeTree(const Context& ctx) {
   recipe.seed = ctx.seed + 1;
   recipe.rootAgeDays = 400;
   const TreeModel model(recipe);
-  const std::int64_t expected = expectDirSize(model, ctx.threads);
+  const std::int64_t expected = expectRemovedWhole(model, ctx.threads);
   const std::string parent = ctx.scratch + "/whole";
   const std::string tree = parent + "/old-tree";
   const std::vector<std::string> rm = {"rm", "-rf", tree};
@@ -61,8 +61,8 @@ CaseResult caseWholeTree(const Context& ctx) {
   removeTree(parent, ctx.threads);
   res.rows.push_back(rmRow);
   res.rows.push_back(findRow);
-  res.checks.push_back({oursBytesWrong == 0, "cleanOldChildren reported the old tree's dirSize " +
-                                                 bytesText(expected) + " in every run"});
+  res.checks.push_back({oursBytesWrong == 0, "cleanOldChildren reported every byte of the old tree, hidden "
+                                             "files included, " + bytesText(expected) + ", in every run"});
   res.checks.push_back({leftOurs == 0 && leftRm == 0 && leftFind == 0,
                         "ours, rm -rf and find -delete each left the parent empty in every run, and the folder the "
                         "tree's links point into intact" +

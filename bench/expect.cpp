@@ -16,27 +16,36 @@ std::string join(const std::string& rel, const std::string& name) {
   return rel.empty() ? name : rel + '/' + name;
 }
 
-// Non-hidden bytes below each folder, by the dirSize rule.
-std::vector<std::int64_t> visibleBelow(const TreeModel& model, int threads) {
+// Which bytes below a folder count: the visible ones, by the dirSize rule, or all that a
+// removal of the folder frees, hidden ones too.
+enum class Bytes { Visible, All };
+
+std::vector<std::int64_t> bytesBelow(const TreeModel& model, Bytes which, int threads) {
   const std::int64_t n = model.folderCount();
   std::vector<std::int64_t> own(n, 0);
   parallelFor(n, threads, [&](std::int64_t k) {
     std::int64_t sum = 0;
     for (std::int64_t j = model.firstEntry(k); j < model.firstEntry(k + 1); ++j) {
       const Entry e = model.entry(k, j);
-      if (!e.hidden) sum += e.size;
+      if (which == Bytes::All || !e.hidden) sum += e.size;
     }
     own[k] = sum;
   });
   // Children have larger indexes than their parents, so one backward pass adds them up.
   for (std::int64_t k = n - 1; k >= 1; --k)
-    if (!model.folderHidden(k)) own[model.parent(k)] += own[k];
+    if (which == Bytes::All || !model.folderHidden(k)) own[model.parent(k)] += own[k];
   return own;
 }
 
 }  // namespace
 
-std::int64_t expectDirSize(const TreeModel& model, int threads) { return visibleBelow(model, threads)[0]; }
+std::int64_t expectDirSize(const TreeModel& model, int threads) {
+  return bytesBelow(model, Bytes::Visible, threads)[0];
+}
+
+std::int64_t expectRemovedWhole(const TreeModel& model, int threads) {
+  return bytesBelow(model, Bytes::All, threads)[0];
+}
 
 Digest expectAll(const TreeModel& model, int threads) {
   std::mutex lock;
@@ -81,7 +90,7 @@ Expected expectOldFiles(const TreeModel& model, double days, std::int64_t minSiz
 
 Expected expectOldChildren2(const TreeModel& model, double days, int threads) {
   const std::int64_t n = model.folderCount();
-  const std::vector<std::int64_t> below = visibleBelow(model, threads);
+  const std::vector<std::int64_t> below = bytesBelow(model, Bytes::All, threads);
   auto judgedOld = [&](const std::string& name, bool hidden, const timespec& t) {
     return !hidden && !protectedName(name) && model.isOld(t, days);
   };

@@ -25,6 +25,10 @@ struct Expected {
 // links counted as links and every hard-link name on its own.
 std::int64_t expectDirSize(const TreeModel& model, int threads);
 
+// Bytes a removal of the whole tree frees: every non-folder, hidden ones too, links as
+// links and every hard-link name on its own.
+std::int64_t expectRemovedWhole(const TreeModel& model, int threads);
+
 // Every entry below the root.
 Digest expectAll(const TreeModel& model, int threads);
 
