@@ -66,8 +66,9 @@ std::string serviceUnitName();  // com.hollent.tavrin.agent.service
 std::string timerUnitName();    // com.hollent.tavrin.agent.timer
 
 // The texts the backends write. std::nullopt when a path cannot be represented in the
-// format (invalid UTF-8, or a control character the format cannot carry); the backend
-// then writes nothing, as when serialisation fails.
+// format (invalid UTF-8, a control character the format cannot carry, or for systemd an
+// executable it would refuse to start); the backend then writes nothing, as when
+// serialisation fails.
 std::optional<std::string> launchdPlist(const AgentJob& job);
 std::optional<std::string> systemdService(const AgentJob& job);
 std::string systemdExecStart(const std::string& executable);  // the service's ExecStart= line

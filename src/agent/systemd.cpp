@@ -18,6 +18,22 @@ bool unitRepresentable(std::string_view text) {
   return eachCodePoint(text, [](char32_t c) { return c >= 0x20 && c != 0x7F; });
 }
 
+// systemd refuses to start an executable whose path holds a quote, an apostrophe or a
+// backslash, and the condition names the path verbatim, where the parser drops a blank at
+// the end of a line.
+bool executableRepresentable(std::string_view path) {
+  return unitRepresentable(path) && !path.empty() && path.back() != ' ' &&
+         path.find_first_of("\"'\\") == std::string_view::npos;
+}
+
+// Skips the check, without failing it, while the program ExecStart starts is not there:
+// once the package is removed or a build folder deleted, the timer that stays behind in
+// the user's folder starts nothing rather than a failure every ten minutes. A condition's
+// path is taken as it stands (quotes would be part of it); only specifiers are expanded.
+std::string systemdCondition(const std::string& executable) {
+  return "ConditionFileIsExecutable=" + unitSpecifierEscape(executable);
+}
+
 class Systemd final : public SchedulerBackend {
  public:
   Systemd(std::string folder, std::string systemctl)
@@ -59,19 +75,22 @@ class Systemd final : public SchedulerBackend {
     const std::optional<std::string> service = systemdService(job);
     // Nothing better could be written; rewriting would only reload the job again and again.
     if (!service) return true;
-    return holdsUnit(servicePath(), *service, systemdExecStart(job.executable)) &&
+    // Both lines that name the program are compared whole: a condition on another path
+    // would skip every check.
+    return holdsUnit(servicePath(), *service, {systemdExecStart(job.executable), systemdCondition(job.executable)}) &&
            holdsUnit(registrationFile(), systemdTimer(job.runAtLoad), {});
   }
 
  private:
   std::string servicePath() const { return folder_ + "/" + serviceUnitName(); }
 
-  // Whether the unit at `path` has the sections and keys of `unit`, and `exact` as it is.
-  static bool holdsUnit(const std::string& path, const std::string& unit, const std::string& exact) {
+  // Whether the unit at `path` has the sections and keys of `unit`, and the lines `exact`
+  // as they are.
+  static bool holdsUnit(const std::string& path, const std::string& unit, std::vector<std::string> exact) {
     const platform::FileText file = platform::readFileText(path);
     if (!file.complete) return false;
     detail::RequiredLines required;
-    if (!exact.empty()) required.exact.push_back(exact);
+    required.exact = std::move(exact);
     for (const std::string_view line : detail::lines(unit)) {
       const std::size_t eq = line.find('=');
       if (line.substr(0, 1) == "[") required.exact.emplace_back(line);
@@ -99,7 +118,7 @@ std::string systemdExecStart(const std::string& executable) {
 }
 
 std::optional<std::string> systemdService(const AgentJob& job) {
-  if (!unitRepresentable(job.executable) || !unitRepresentable(job.logFile)) return std::nullopt;
+  if (!executableRepresentable(job.executable) || !unitRepresentable(job.logFile)) return std::nullopt;
   // An append: path is taken verbatim up to the end of the line: no quotes, no escapes,
   // blanks kept; only specifiers are expanded.
   const std::string log = "append:" + unitSpecifierEscape(job.logFile);
@@ -114,7 +133,8 @@ std::optional<std::string> systemdService(const AgentJob& job) {
   }
   return "[Unit]\n"
          "Description=Tavrin automatic cleaning check\n"
-         "Documentation=man:tavrin(1)\n"
+         "Documentation=man:tavrin(1)\n" +
+         systemdCondition(job.executable) + "\n"
          "\n"
          "[Service]\n"
          "Type=oneshot\n" +

@@ -208,6 +208,9 @@ TEST_P(AgentSyncOutdated, IsRewrittenAndReloadedWhileWanted) {
   const std::string text = readText(service);
   EXPECT_NE(text.find("\n" + ownExecStart() + "\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nTimeoutStartSec=30min\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nConditionFileIsExecutable=" + Cz::unitSpecifierEscape(platform::executablePath()) + "\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(readText(timer).find("\nOnUnitActiveSec=600\n"), std::string::npos);
   // Once rewritten it is current: the next synchronisation does nothing.
   forgetCalls();
@@ -248,6 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
                        testing_support::writeText(service, agent_test::serviceWithoutSandbox(
                                                                Cz::systemdExecStart(platform::executablePath()),
                                                                Cz::logFile()));
+                     }},
+        // As earlier versions wrote it: its timer fails every ten minutes once the program is gone.
+        OutdatedCase{"WithoutTheCondition",
+                     [](const std::string&, const std::string& service) {
+                       replaceIn(service,
+                                 "ConditionFileIsExecutable=" +
+                                     Cz::unitSpecifierEscape(platform::executablePath()) + "\n",
+                                 "");
                      }},
         OutdatedCase{"OneLineMissing",
                      [](const std::string&, const std::string& service) {

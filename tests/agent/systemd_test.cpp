@@ -28,6 +28,7 @@ const std::string kService =
     "[Unit]\n"
     "Description=Tavrin automatic cleaning check\n"
     "Documentation=man:tavrin(1)\n"
+    "ConditionFileIsExecutable=/opt/tavrin/bin/tavrin\n"
     "\n"
     "[Service]\n"
     "Type=oneshot\n"
@@ -100,6 +101,10 @@ TEST(SystemdUnits, RefusesPathsTheUnitFileCannotCarry) {
   EXPECT_FALSE(Cz::systemdService({"/a\nb/tavrin", "/log", true}));
   EXPECT_FALSE(Cz::systemdService({"/tavrin", "/a\rb/log", true}));
   EXPECT_FALSE(Cz::systemdService({"/tavrin", "/bad\xc3/log", true}));
+  // systemd refuses to start a program whose path holds a quote or a backslash, and the
+  // condition, which names it verbatim, would lose a blank at the end.
+  for (const char* executable : {"/opt/a\"b/tavrin", "/opt/a'b/tavrin", "/opt/a\\b/tavrin", "/opt/tavrin ", ""})
+    EXPECT_FALSE(Cz::systemdService({executable, "/log", true})) << executable;
   EXPECT_TRUE(Cz::systemdService({"/usr/bin/tavrin", "/家/Tavrin.log", true}));
 }
 
@@ -116,13 +121,15 @@ TEST(SystemdUnits, NoWritableFolderNoPathList) {
 
 TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
   const std::string home = "/home/a b%c&d$e\"f\\g";
-  const Cz::AgentJob job{home + "/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true,
+  const Cz::AgentJob job{"/opt/a b%c&d$e%h/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true,
                          {home + "/.cache", home + "/Library/Application Support", "/tmp"}};
   const std::string service = Cz::systemdService(job).value();
   const std::vector<std::string> words = commandWords(unitValue(service, "ExecStart"));
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[0], ":" + job.executable);  // ":" only turns off "$" expansion
   EXPECT_EQ(words[1], "--check");
+  // The condition is on the very program ExecStart starts, its path unquoted.
+  EXPECT_EQ(expandSpecifiers(unitValue(service, "ConditionFileIsExecutable")), job.executable);
   const std::string out = unitValue(service, "StandardOutput");
   ASSERT_EQ(out.rfind("append:", 0), 0u);
   EXPECT_EQ(expandSpecifiers(out.substr(7)), job.logFile);
@@ -181,6 +188,29 @@ TEST_P(SystemdVerify, HomeWithBlankPercentAndAmpersand) {
   const agent_test::Captured got = verify(world.base() + "/home dir/a b%c&d$e%h");
   EXPECT_EQ(got.status, 0) << got.output;
   EXPECT_EQ(got.output, "");
+}
+
+// Once its program is gone (the package removed, the build folder deleted) the service is
+// skipped, not failed: systemd-analyze evaluates its conditions as the user manager would,
+// loading it by name from the world's unit folder.
+TEST(SystemdCondition, TheCheckIsSkippedOnceItsProgramIsGone) {
+  if (!exists("/usr/bin/systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
+  ScratchWorld world;
+  const std::string folder = world.base() + "/opt dir/a b%c&d$e%h";
+  const std::string exe = folder + "/tavrin";
+  testing_support::makeDirs(folder);
+  std::filesystem::copy_file("/bin/true", exe);
+  const Cz::AgentJob job{exe, world.stateHome() + "/com.hollent.tavrin/Tavrin.log", true};
+  ASSERT_TRUE(Cz::systemdBackend(world.configHome() + "/systemd/user", "/nonexistent/systemctl")->write(job));
+  const std::vector<std::string> conditions = {"condition", "--unit=" + Cz::serviceUnitName()};
+
+  agent_test::Captured got = analyze(world, conditions);
+  EXPECT_EQ(got.status, 0) << got.output;
+  EXPECT_EQ(got.output, "Conditions succeeded.\n");
+  std::filesystem::remove(exe);
+  got = analyze(world, conditions);
+  EXPECT_EQ(got.status, 1) << got.output;
+  EXPECT_EQ(got.output, "Conditions failed.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(LoginStart, SystemdVerify, ::testing::Bool(),
@@ -365,6 +395,15 @@ TEST_F(SystemdCurrent, AServiceThatStartsAnotherExecutableIsNot) {
   ASSERT_TRUE(backend->write(clone));
   EXPECT_FALSE(current());
   EXPECT_TRUE(backend->current(clone));
+}
+
+TEST_F(SystemdCurrent, AConditionOnAnotherProgramIsNot) {
+  // It would skip every check while ExecStart's program is there.
+  std::string text = readText(service);
+  const std::string condition = "ConditionFileIsExecutable=/opt/tavrin/bin/tavrin\n";
+  text.replace(text.find(condition), condition.size(), "ConditionFileIsExecutable=/usr/bin/tavrin\n");
+  testing_support::writeText(service, text);
+  EXPECT_FALSE(current());
 }
 
 TEST_F(SystemdCurrent, TheServiceWrittenBeforeItsSandboxIsNot) {
