@@ -1,6 +1,8 @@
 // The Linux subtitles of the category rows. Each names the Linux folders of its category
 // and their ages, as the engine sweeps them; the macOS folders that are also swept where
-// they exist are left out, since a Linux desktop has none of them.
+// they exist are left out, since a Linux desktop has none of them. The cache, temporary
+// and download folders are named as a clean would choose them now, since the environment
+// and user-dirs.dirs can move them.
 #include "core/category_texts.hpp"
 
 #include <array>
@@ -11,19 +13,17 @@
 namespace Cz {
 namespace {
 
+namespace folders = Cleaner::folders;
+
 struct LinuxText {
   std::string_view key;
   std::string_view sub;
 };
 
-// The download folder comes first in its text, by the name the desktop gives it.
-constexpr std::string_view kDownloadsRest = " 里 60 天前的安装包、Hollent下载 30 天前的包、/tmp 里 1 天前的构建残留";
-
-constexpr std::array<LinuxText, 6> kLinuxTexts = {{
-    {"caches", "~/.cache、~/.var/app/*/cache（里面 7 天都没动过的才清）"},
+// The rows whose folders never move.
+constexpr std::array<LinuxText, 4> kFixedTexts = {{
     {"logs", "Linux 没有这类文件夹（日志记在系统 journal 里）"},
     {"trash", "回收站 ~/.local/share/Trash 里放进去超过 7 天的项目（会真正删掉）"},
-    {"temp", "/tmp 里 3 天前、/var/tmp 里 30 天没动过的临时文件（只清自己的）"},
     {"xcode", "Linux 没有这类文件夹（Xcode 只有 macOS 版）"},
     {"updates", "Linux 没有这类文件夹（软件由包管理器更新）"},
 }};
@@ -35,18 +35,49 @@ std::string shownPath(const std::string& path) {
   return path;
 }
 
-// The download folder of user-dirs.dirs when the clean takes it, else ~/Downloads.
-std::string downloadFolder() {
-  const std::string own = Cleaner::folders::userDownloads();
-  return own.empty() ? std::string("~").append(Cleaner::folders::kDownloads) : shownPath(own);
+// `path` as shownPath says, or, when it is the system folder `absolute`, that folder by its
+// own name rather than where TAVRIN_ROOT puts it.
+std::string shownSystemPath(const std::string& path, std::string_view absolute) {
+  return path == platform::systemPath(absolute) ? std::string(absolute) : shownPath(path);
+}
+
+// $XDG_CACHE_HOME replaces ~/.cache when the clean takes it; the Flatpak caches stay.
+std::string cachesText() {
+  return shownPath(folders::cache())
+      .append("、~")
+      .append(folders::kFlatpakApps)
+      .append("/*/cache（里面 7 天都没动过的才清）");
+}
+
+// $TMPDIR replaces /tmp when the clean takes it; /var/tmp is swept either way.
+std::string tempText() {
+  return shownSystemPath(folders::temp(), folders::kTmp)
+      .append(" 里 3 天前、")
+      .append(folders::kVarTmp)
+      .append(" 里 30 天没动过的临时文件（只清自己的）");
+}
+
+// ~/Downloads is always swept, and the folder of user-dirs.dirs besides it, by the name
+// the desktop gives it (~/下载 on a Chinese one). Terse, so that the row with both folders
+// still fits on its line in the window.
+std::string downloadsText() {
+  std::string text = std::string("~").append(folders::kDownloads);
+  if (const std::string own = folders::userDownloads(); !own.empty()) text.append("、").append(shownPath(own));
+  return text.append(" 里 60 天前的安装包、")
+      .append(folders::kHollent.substr(1))
+      .append(" 30 天、")
+      .append(folders::kTmp)
+      .append(" 1 天前的构建残留");
 }
 
 }  // namespace
 
 std::string catSubtitle(const CatKey& cat, platform::Os os) {
   if (os == platform::Os::MacOS) return std::string(cat.sub);
-  if (cat.key == "downloads") return downloadFolder() + std::string(kDownloadsRest);
-  for (const LinuxText& text : kLinuxTexts)
+  if (cat.key == "caches") return cachesText();
+  if (cat.key == "temp") return tempText();
+  if (cat.key == "downloads") return downloadsText();
+  for (const LinuxText& text : kFixedTexts)
     if (text.key == cat.key) return std::string(text.sub);
   // A row without a Linux text of its own says what it says on macOS.
   return std::string(cat.sub);

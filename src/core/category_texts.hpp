@@ -1,7 +1,8 @@
 #pragma once
 // What a category row says it sweeps. The table of catKeys holds the texts of macOS, where
 // the categories were first defined; Linux keeps the same things in folders of its own, and
-// names its download folder itself, so its texts are told here.
+// takes its cache, temporary and download folders from the environment, so its texts are
+// told here.
 #include <string>
 
 #include "core/settings.hpp"

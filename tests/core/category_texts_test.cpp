@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,8 @@ TEST(CategoryTexts, MacOSKeepsItsTextsByteForByte) {
 // Each Linux text names what Linux sweeps, and nothing of macOS.
 TEST(CategoryTexts, LinuxNamesItsOwnFoldersAndAges) {
   ScratchWorld world;
+  unsetenv("TMPDIR");
+  unsetenv("XDG_CACHE_HOME");
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"caches", {"~/.cache", "~/.var/app/*/cache", "7 天"}},
       {"logs", {"Linux 没有这类文件夹", "journal"}},
@@ -47,7 +51,7 @@ TEST(CategoryTexts, LinuxNamesItsOwnFoldersAndAges) {
       {"temp", {"/tmp 里 3 天", "/var/tmp 里 30 天", "只清自己的"}},
       {"xcode", {"Linux 没有这类文件夹", "Xcode"}},
       {"updates", {"Linux 没有这类文件夹"}},
-      {"downloads", {"~/Downloads 里 60 天", "Hollent下载 30 天", "/tmp 里 1 天"}},
+      {"downloads", {"~/Downloads 里 60 天", "Hollent下载 30 天", "/tmp 1 天"}},
   };
   for (const auto& [key, parts] : expected) {
     const std::string sub = Cz::catSubtitle(cat(key), Os::Linux);
@@ -57,35 +61,59 @@ TEST(CategoryTexts, LinuxNamesItsOwnFoldersAndAges) {
   }
 }
 
-// The download folder by the name user-dirs.dirs gives it, when the clean takes it.
-TEST(CategoryTexts, LinuxNamesTheDownloadFolderOfUserDirs) {
+// The rows whose folders the environment or user-dirs.dirs can move name the folders a clean
+// takes: another cache folder instead of ~/.cache, another temporary folder instead of /tmp,
+// and the download folder of user-dirs.dirs beside ~/Downloads, each only when the clean
+// takes it. "@" stands for the world's folder.
+TEST(CategoryTexts, LinuxNamesTheFoldersTheEnvironmentChose) {
   struct Case {
     const char* name;
-    std::string line;    // of user-dirs.dirs, "" for no file
-    std::string folder;  // created, relative to the world's folder
-    std::string shown;
+    std::vector<std::pair<const char*, std::string>> env;  // variables to set; the rest unset
+    std::string userDirs;   // the line of user-dirs.dirs, "" for no file
+    std::string folder;     // made, relative to the world's folder
+    std::string caches;     // the folders each row names first
+    std::string temp;
+    std::string downloads;
   };
   const std::vector<Case> cases = {
-      {"home relative", R"(XDG_DOWNLOAD_DIR="$HOME/下载")", "home/下载", "~/下载"},
-      {"absolute in home", R"(XDG_DOWNLOAD_DIR="@/home/Téléchargements")", "home/Téléchargements",
-       "~/Téléchargements"},
-      {"outside home", R"(XDG_DOWNLOAD_DIR="@/data/dl")", "data/dl", "@/data/dl"},
-      {"the default", R"(XDG_DOWNLOAD_DIR="$HOME/Downloads")", "home/Downloads", "~/Downloads"},
-      {"reset to home", R"(XDG_DOWNLOAD_DIR="$HOME/")", "home", "~/Downloads"},
-      {"relative", R"(XDG_DOWNLOAD_DIR="下载")", "home/下载", "~/Downloads"},
-      {"no file", "", "home/下载", "~/Downloads"},
-  };
-  const auto at = [](std::string text, const std::string& base) {
-    std::size_t i;
-    while ((i = text.find('@')) != std::string::npos) text.replace(i, 1, base);
-    return text;
+      {"default", {}, "", "", "~/.cache", "/tmp", "~/Downloads"},
+      {"cache in home", {{"XDG_CACHE_HOME", "@/home/var/cache"}}, "", "", "~/var/cache", "/tmp", "~/Downloads"},
+      {"cache elsewhere", {{"XDG_CACHE_HOME", "@/data/cache"}}, "", "", "@/data/cache", "/tmp", "~/Downloads"},
+      {"cache at home", {{"XDG_CACHE_HOME", "@/home"}}, "", "", "~/.cache", "/tmp", "~/Downloads"},
+      {"temp elsewhere", {{"TMPDIR", "@/data/tmp"}}, "", "", "~/.cache", "@/data/tmp", "~/Downloads"},
+      {"temp in home", {{"TMPDIR", "@/home/tmp"}}, "", "", "~/.cache", "~/tmp", "~/Downloads"},
+      {"temp at home", {{"TMPDIR", "@/home"}}, "", "", "~/.cache", "/tmp", "~/Downloads"},
+      {"temp is /tmp", {{"TMPDIR", "@/root/tmp"}}, "", "", "~/.cache", "/tmp", "~/Downloads"},
+      {"downloads home relative", {}, R"(XDG_DOWNLOAD_DIR="$HOME/下载")", "home/下载", "~/.cache", "/tmp",
+       "~/Downloads、~/下载"},
+      {"downloads absolute in home", {}, R"(XDG_DOWNLOAD_DIR="@/home/Téléchargements")", "home/Téléchargements",
+       "~/.cache", "/tmp", "~/Downloads、~/Téléchargements"},
+      {"downloads outside home", {}, R"(XDG_DOWNLOAD_DIR="@/data/dl")", "data/dl", "~/.cache", "/tmp",
+       "~/Downloads、@/data/dl"},
+      {"downloads the default", {}, R"(XDG_DOWNLOAD_DIR="$HOME/Downloads")", "home/Downloads", "~/.cache", "/tmp",
+       "~/Downloads"},
+      {"downloads reset to home", {}, R"(XDG_DOWNLOAD_DIR="$HOME/")", "home", "~/.cache", "/tmp", "~/Downloads"},
+      {"downloads relative", {}, R"(XDG_DOWNLOAD_DIR="下载")", "home/下载", "~/.cache", "/tmp", "~/Downloads"},
   };
   for (const Case& c : cases) {
     ScratchWorld world;
+    const auto at = [&world](std::string text) {
+      for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, world.base());
+      return text;
+    };
+    unsetenv("TMPDIR");
+    unsetenv("XDG_CACHE_HOME");
+    for (const auto& [name, value] : c.env) setenv(name, at(value).c_str(), 1);
     testing_support::makeDirs(world.base() + "/" + c.folder);
-    if (!c.line.empty()) testing_support::writeText(world.configHome() + "/user-dirs.dirs", at(c.line, world.base()) + "\n");
-    const std::string sub = Cz::catSubtitle(cat("downloads"), Os::Linux);
-    EXPECT_TRUE(sub.starts_with(at(c.shown, world.base()) + " 里 60 天前")) << c.name << ": " << sub;
+    if (!c.userDirs.empty()) testing_support::writeText(world.configHome() + "/user-dirs.dirs", at(c.userDirs) + "\n");
+    EXPECT_EQ(Cz::catSubtitle(cat("caches"), Os::Linux), at(c.caches) + "、~/.var/app/*/cache（里面 7 天都没动过的才清）")
+        << c.name;
+    EXPECT_EQ(Cz::catSubtitle(cat("temp"), Os::Linux),
+              at(c.temp) + " 里 3 天前、/var/tmp 里 30 天没动过的临时文件（只清自己的）")
+        << c.name;
+    EXPECT_EQ(Cz::catSubtitle(cat("downloads"), Os::Linux),
+              at(c.downloads) + " 里 60 天前的安装包、Hollent下载 30 天、/tmp 1 天前的构建残留")
+        << c.name;
   }
 }
 

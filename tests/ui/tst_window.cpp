@@ -42,10 +42,12 @@ class UiWorld : public QObject {
     qt_.reset();
   }
 
-  // A fresh user whose download server does not answer, in the platform's palette.
+  // A fresh user whose download server does not answer, in the platform's palette, with
+  // the world's own temporary folder.
   Q_INVOKABLE void reset() {
     server_.reset();
     qt_->reset();
+    setenv("TMPDIR", qt_->world().tmp().c_str(), 1);
     QGuiApplication::setPalette(platformPalette_);
   }
   // Stores `value` under `key` as the settings store keeps it.
@@ -86,6 +88,17 @@ class UiWorld : public QObject {
     if (name.isEmpty()) return;
     testing_support::makeDirs(world.home() + "/" + name.toStdString());
     testing_support::writeText(file, "XDG_DOWNLOAD_DIR=\"$HOME/" + name.toStdString() + "\"\n");
+  }
+  // The per-user temporary folder: "$HOME/<name>", made in the home folder; with no name,
+  // none in the environment, so the system's /tmp.
+  Q_INVOKABLE void useTempFolder(const QString& name) {
+    if (name.isEmpty()) {
+      unsetenv("TMPDIR");
+      return;
+    }
+    const std::string folder = qt_->world().home() + "/" + name.toStdString();
+    testing_support::makeDirs(folder);
+    setenv("TMPDIR", folder.c_str(), 1);
   }
   Q_INVOKABLE void serveManifest(const QString& body) {
     server_ = std::make_unique<vm_test::HttpServer>();

@@ -354,27 +354,30 @@ TestCase {
         verify(!part("catSwitch", part("cat_xcode")).checked);
     }
 
-    // On Linux each row names the Linux folders and ages, the download folder by the name
-    // the desktop gives it, and says so where Linux has no such folder; every text shows whole.
+    // On Linux each row names the Linux folders and ages, the temporary folder the clean
+    // takes, the download folder of user-dirs.dirs by the name the desktop gives it beside
+    // ~/Downloads, and says so where Linux has no such folder; every text shows whole.
     function test_categorySubtitlesOnLinux_data() {
         return [
-            { tag: "userDirs", folder: "下载", downloads: "~/下载 里 60 天" },
-            { tag: "noUserDirs", folder: "", downloads: "~/Downloads 里 60 天" },
+            { tag: "userDirsAndTmpdir", folder: "下载", tmp: "tmp", temp: "~/tmp 里 3 天",
+              downloads: "~/Downloads、~/下载 里 60 天" },
+            { tag: "defaults", folder: "", tmp: "", temp: "/tmp 里 3 天", downloads: "~/Downloads 里 60 天" },
         ];
     }
     function test_categorySubtitlesOnLinux(row) {
         if (Qt.platform.os !== "linux")
             skip("the Linux texts show only on Linux");
         world.useDownloadFolder(row.folder);
+        world.useTempFolder(row.tmp);
         open();
         const expected = {
             caches: ["~/.cache", "~/.var/app/*/cache", "7 天"],
             logs: ["Linux 没有这类文件夹"],
             trash: ["~/.local/share/Trash", "7 天"],
-            temp: ["/tmp 里 3 天", "/var/tmp 里 30 天"],
+            temp: [row.temp, "/var/tmp 里 30 天"],
             xcode: ["Linux 没有这类文件夹"],
             updates: ["Linux 没有这类文件夹"],
-            downloads: [row.downloads, "Hollent下载 30 天", "/tmp 里 1 天"],
+            downloads: [row.downloads, "Hollent下载 30 天", "/tmp 1 天"],
         };
         for (const key in expected) {
             const sub = part("catSub", part("cat_" + key));
