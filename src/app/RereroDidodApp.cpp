@@ -8,7 +8,7 @@
 
 RereroDidodApp::RereroDidodApp(int& argc, char** argv) : argc_(argc), argv_(argv) {
   const std::vector<std::string> args(argv, argv + argc);
-  if (const auto status = app::runCommandLine(args, std::cout)) {
+  if (const auto status = app::runCommandLine(args, std::cout, std::cerr)) {
     std::cout.flush();
     std::exit(*status);
   }

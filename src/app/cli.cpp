@@ -1,12 +1,12 @@
 #include "app/cli.hpp"
 
-#include <algorithm>
 #include <charconv>
 #include <exception>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/agent.hpp"
+#include "app/arguments.hpp"
 #include "app/details_output.hpp"
 #include "cleaner/cleaner.hpp"
 #include "core/date_codec.hpp"
@@ -19,13 +19,13 @@ namespace {
 
 constexpr const char* kUsage =
     "用法：tavrin [开关]\n"
-    "  （无开关）          打开窗口\n"
+    "  （无开关）          打开窗口（也接受 Qt 的窗口选项，如 -platform、-style）\n"
     "  --check             后台检查：到了定时或空间不足时清理一次\n"
     "  --clean             立即清理，并打印释放了多少\n"
     "  --status            以 JSON 打印磁盘空间与设置\n"
     "  --install-agent     安装并加载后台代理\n"
     "  --uninstall-agent   卸载并删除后台代理\n"
-    "  --help              打印本说明\n"
+    "  --help, -h          打印本说明\n"
     "  --version           打印版本\n"
     "  --preview           列出立即清理会删除的内容，什么都不删\n"
     "  --json              与 --preview 或 --clean 一起：以 JSON 打印每一项\n";
@@ -80,33 +80,30 @@ std::string statusJson() {
   return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out) {
-  const auto has = [&args](const char* name) {
-    return std::find(args.begin(), args.end(), name) != args.end();
-  };
+std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                  std::ostream& err) {
+  const Request request = readArguments(args);
+  if (request.job == Job::Window) return std::nullopt;
+  if (request.job == Job::Refused) {
+    err << "tavrin：" << request.refusal << '\n' << kUsage;
+    err.flush();
+    return 2;
+  }
   // Every switch ends with status 0 and nothing on standard error: a failure inside an
   // action (even an exception that should not happen) ends it quietly instead of letting
   // the runtime print a message and abort.
   try {
-    if (has("--check")) {
-      Cz::runCheck();
-    } else if (has("--clean")) {
-      printClean(has("--json"), out);
-    } else if (has("--status")) {
-      const std::string text = statusJson();
-      out << text << '\n';
-    } else if (has("--install-agent")) {
-      Cz::installAgent();
-    } else if (has("--uninstall-agent")) {
-      Cz::removeAgent();
-    } else if (has("--help")) {
-      out << kUsage;
-    } else if (has("--version")) {
-      out << Cz::currentVersion() << '\n';
-    } else if (has("--preview")) {
-      printPreviewOf(has("--json"), out);
-    } else {
-      return std::nullopt;
+    switch (request.job) {
+      case Job::Help: out << kUsage; break;
+      case Job::Preview: printPreviewOf(request.json, out); break;
+      case Job::Check: Cz::runCheck(); break;
+      case Job::Clean: printClean(request.json, out); break;
+      case Job::Status: out << statusJson() << '\n'; break;
+      case Job::InstallAgent: Cz::installAgent(); break;
+      case Job::UninstallAgent: Cz::removeAgent(); break;
+      case Job::Version: out << Cz::currentVersion() << '\n'; break;
+      case Job::Window:
+      case Job::Refused: break;
     }
     out.flush();
   } catch (...) {

@@ -7,10 +7,12 @@
 
 namespace app {
 
-// Tests `args` (argv[0] included) for the switches in their fixed order, exact match,
-// first found wins. Runs its action, writes its output to `out` and returns the exit
-// status (always 0); std::nullopt when no switch is present, so the window opens.
-std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out);
+// Reads `args` (argv[0] included; arguments.hpp says how), runs the job they ask for,
+// writes its output to `out` and returns the exit status: 0 after a job, whatever it did;
+// 2 for a command line that is refused, which does nothing but write its one line and the
+// usage to `err`; std::nullopt for the window.
+std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out,
+                                  std::ostream& err);
 
 // The `--status` JSON: disk figures and settings, pretty-printed with sorted keys.
 std::string statusJson();

@@ -145,7 +145,8 @@ class SeededHome {
       file(h + "/Library/Caches/com.stale.app" + n + "/b.dat", 20 * kDay, true, "用户缓存");
       testing_support::setAge(h + "/Library/Caches/com.stale.app" + n + "/a", now_, 9 * kDay);
       testing_support::setAge(h + "/Library/Caches/com.stale.app" + n, now_, 9 * kDay);
-      file(h + "/.cache/tool" + n + "/old.cache", 8 * kDay, true, "用户缓存");
+      // Written just now with an old modification time: the change time keeps it new.
+      file(h + "/.cache/tool" + n + "/old.cache", 8 * kDay, false, "");
       file(h + "/Library/Logs/old" + n + ".log", 10 * kDay, true, "日志");
       file(h + "/Library/Logs/recent" + n + ".log", kDay, false, "");
       file(h + "/.Trash/junk" + n + ".txt", 8 * kDay, true, "废纸篓");
@@ -379,12 +380,52 @@ TEST(CommandLineProcess, HelpAndVersionPrintAndEndWithZero) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* name : {"--check", "--clean", "--status", "--install-agent", "--uninstall-agent",
-                           "--help", "--version", "--preview", "--json"})
+                           "--help", "-h", "--version", "--preview", "--json"})
     EXPECT_NE(help.out.find(name), std::string::npos) << name;
   const Outcome version = run(world, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(version.out, "1.0.3\n");
+}
+
+// A dry run or a request for help added to --clean, in any order, deletes nothing; a
+// command line that is not understood does nothing and says why.
+TEST(CommandLineProcess, NoCommandLineDeletesUnasked) {
+  ScratchWorld world;
+  const std::string old = world.home() + "/.Trash/old.bin";
+  testing_support::writeFile(old, 4321);
+  testing_support::setAge(old, std::chrono::system_clock::now(), 9 * kDay);
+  const std::string usage = run(world, {"--help"}).out;
+  ASSERT_TRUE(usage.starts_with("用法：tavrin")) << usage;
+  const std::string preview = run(world, {"--preview"}).out;
+  ASSERT_NE(preview.find(old), std::string::npos) << "a clean would remove it:\n" << preview;
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"--preview", "--clean"}, 0, preview, ""},
+      {{"--clean", "--preview"}, 0, preview, ""},
+      {{"--help", "--clean"}, 0, usage, ""},
+      {{"--clean", "--help"}, 0, usage, ""},
+      {{"-h"}, 0, usage, ""},
+      {{"--clean", "--dry-run"}, 2, "", "tavrin：不认识的开关 --dry-run\n" + usage},
+      {{"--clean", "-n"}, 2, "", "tavrin：不认识的开关 -n\n" + usage},
+      {{"--bogus"}, 2, "", "tavrin：不认识的开关 --bogus\n" + usage},
+      {{"--json"}, 2, "", "tavrin：--json 只能与 --preview 或 --clean 一起使用\n" + usage},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = run(world, c.args);
+    const std::string line = testing::PrintToString(c.args);
+    EXPECT_EQ(o.status, c.status) << line;
+    EXPECT_EQ(o.out, c.out) << line;
+    EXPECT_EQ(o.err, c.err) << line;
+    EXPECT_TRUE(exists(old)) << line;
+  }
+  EXPECT_TRUE(Cz::history().empty());
+  EXPECT_FALSE(exists(Cz::logFile()));
 }
 
 TEST(CommandLineProcess, ASettingsFileNestedTooDeepIsKeptAsideAndTheCleanStillRecorded) {
