@@ -1,6 +1,9 @@
 // The entry point of the window's shared module (libtavrin-window.so), which the
 // executable loads only when no switch is given.
+#include <iostream>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -8,12 +11,20 @@
 #include <QQuickWindow>
 #include <QThreadPool>
 
+#include "app/quiet_start.hpp"
 #include "app/single_instance.hpp"
 #include "app/window.hpp"
 #include "app/window_module.hpp"
+#include "app/window_platform.hpp"
 
 extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
+  if (const std::string missing = app::missingPlatform({argv, argv + argc}); !missing.empty()) {
+    std::cerr << missing << '\n';
+    return 1;
+  }
+  app::QuietStart quietStart;
   QGuiApplication application(argc, argv);
+  quietStart.done();
   QGuiApplication::setApplicationName(QStringLiteral("Tavrin"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavrin"));
   // The desktop entry's name: a Wayland compositor and a task bar match the window to the

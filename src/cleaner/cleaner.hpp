@@ -32,6 +32,7 @@ struct Config {
 // Why an entry that a clean was to remove stayed.
 enum class Why {
   Kept,             // on the keep list
+  Recent,           // modified or changed since the clean chose it, under a whole-tree rule
   Special,          // a socket, FIFO or device node, or of a kind that cannot be told
   OtherFileSystem,  // on another file system than the swept folder
   MountPoint,       // the root of a mount
@@ -107,8 +108,9 @@ std::int64_t dirSize(const std::string& folder);
 std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth);
 
 // The same, except that an entry is old only when nothing in its whole tree was modified
-// within `days` (links and other file systems not followed): for folders where programs
-// keep live data deep inside folders whose own time is old.
+// or changed within `days` (links and other file systems not followed), and what is
+// touched while it goes stays: for folders where programs keep live data deep inside
+// folders whose own time is old.
 std::int64_t cleanOldTrees(const std::string& folder, int days, int maxDepth);
 
 // Removes non-folders anywhere below `folder` (hidden ones too) older than `days` and

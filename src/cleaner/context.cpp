@@ -38,7 +38,7 @@ void Context::resisted(const std::string& path, Why why, int error) {
     std::lock_guard<std::mutex> guard(lock_);
     resisting_.insert(path);
   }
-  if (listener_ && why != Why::Kept) listener_->resisted(path, why, error);
+  if (listener_ && why != Why::Kept && why != Why::Recent) listener_->resisted(path, why, error);
 }
 
 bool Context::taken(const std::string& path) const {

@@ -19,7 +19,8 @@ class Listener {
   // An entry that a sweep handed to the remover, once done: the bytes that went (or would
   // go), whether part of it stayed, and its own modification time in seconds.
   virtual void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) = 0;
-  // An entry of an item that stayed, and why (never for a kept one: the user asked for it).
+  // An entry of an item that stayed, and why (never for one the rules keep: a kept path,
+  // one written since it was chosen).
   virtual void resisted(const std::string& path, Why why, int error) = 0;
 };
 

@@ -159,6 +159,10 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, std::int64_t& b
     resisted(at, seen.haveStat ? outOfScope(seen.st, scope_) : Why::OtherUser);
     return false;
   }
+  if (seen.haveStat && keptAsRecent(scope_, seen.st)) {
+    resisted(at, Why::Recent);
+    return false;
+  }
   if (dryRun() || ::unlinkat(at.dir, at.name, 0) == 0) {
     if (seen.haveStat) bytes += seen.st.st_size;
     return true;
@@ -195,6 +199,11 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bo
       }
       // The folder opened must be the one that was judged, not one put in its place since.
       if (top && judged && *judged != platform::idOf(st)) return out;
+      // Opened before anything in it is removed, so its times are still its own.
+      if (keptAsRecent(scope_, st)) {
+        resisted(at, Why::Recent);
+        return out;
+      }
       out.step = Step::Entered;
       out.fd = std::move(child);
       out.id = platform::idOf(st);

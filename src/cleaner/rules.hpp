@@ -12,12 +12,22 @@
 
 namespace Cleaner::detail {
 
+// A moment to the nanosecond, compared with a file's modification time at full precision.
+struct Cutoff {
+  std::int64_t sec = 0;
+  std::int64_t nsec = 0;
+};
+
 // What one sweep may touch: its own file system and, in a folder that every user can
 // write (/tmp), only what belongs to the user who runs it, so that another user's files
 // are never judged, entered or removed there, not even by root.
 struct Scope {
   dev_t dev = 0;
   std::optional<uid_t> owner;  // set only for such shared folders
+  // Set by a rule that judges whole trees by their newest time: whatever was modified or
+  // changed at or after it stays, checked again as each entry goes, so that nothing
+  // written while the clean runs goes with it.
+  std::optional<Cutoff> untouchedBefore;
   bool holds(const struct stat& st) const {
     return st.st_dev == dev && (!owner || st.st_uid == *owner);
   }
@@ -46,12 +56,6 @@ inline bool protectedName(std::string_view name) {
 // service belong to the running service whatever their age (systemd's own cleaning of
 // /tmp leaves them alone too).
 inline bool serviceTempName(std::string_view name) { return name.starts_with("systemd-private-"); }
-
-// A moment to the nanosecond, compared with a file's modification time at full precision.
-struct Cutoff {
-  std::int64_t sec = 0;
-  std::int64_t nsec = 0;
-};
 
 // now() minus `seconds`.
 inline Cutoff cutoffSecondsAgo(std::int64_t seconds) {
@@ -83,6 +87,25 @@ inline const struct timespec& modified(const struct stat& st) {
 #endif
 }
 
+inline const struct timespec& changed(const struct stat& st) {
+#ifdef __APPLE__
+  return st.st_ctimespec;
+#else
+  return st.st_ctim;
+#endif
+}
+
 inline bool olderThan(const struct stat& st, Cutoff cutoff) { return olderThan(modified(st), cutoff); }
+
+// Modified or changed at or after the cutoff. The change time moves when a file is written,
+// renamed or unpacked with old modification times, which the modification time hides.
+inline bool touchedSince(const struct stat& st, Cutoff cutoff) {
+  return !olderThan(modified(st), cutoff) || !olderThan(changed(st), cutoff);
+}
+
+// Whether the scope's whole-tree rule keeps `st` now.
+inline bool keptAsRecent(const Scope& scope, const struct stat& st) {
+  return scope.untouchedBefore && touchedSince(st, *scope.untouchedBefore);
+}
 
 }  // namespace Cleaner::detail

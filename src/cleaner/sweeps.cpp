@@ -98,6 +98,7 @@ std::int64_t sweepOldChildren(detail::SweptFolder top, int days, int maxDepth, A
   try {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
     if (!top) return 0;
+    if (age == Age::WholeTree) top.scope.untouchedBefore = cutoff;
     const OldChildren rules(top.scope, cutoff, maxDepth, age);
     return detail::walkSwept(std::move(top), rules);
   } catch (...) {

@@ -28,7 +28,7 @@ Enter openToLook(int dir, const char* name, const struct stat& seen, dev_t dev, 
 }  // namespace
 
 bool changedSince(int dir, const char* name, const struct stat& self, Cutoff cutoff, dev_t dev) {
-  if (!olderThan(self, cutoff)) return true;
+  if (touchedSince(self, cutoff)) return true;
   if (!S_ISDIR(self.st_mode)) return false;
   platform::Fd top;
   switch (openToLook(dir, name, self, dev, top)) {
@@ -50,7 +50,7 @@ bool changedSince(int dir, const char* name, const struct stat& self, Cutoff cut
       if (errno == ENOENT) continue;
       return true;
     }
-    if (!olderThan(st, cutoff)) return true;
+    if (touchedSince(st, cutoff)) return true;
     if (!S_ISDIR(st.st_mode)) continue;
     platform::Fd child;
     switch (openToLook(stack.fd(), entry->name.c_str(), st, dev, child)) {

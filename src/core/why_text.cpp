@@ -5,6 +5,7 @@ namespace Cz {
 std::string whyText(Cleaner::Why why, int error) {
   switch (why) {
     case Cleaner::Why::Kept: return "在保留列表中";
+    case Cleaner::Why::Recent: return "清理时刚被改动，保留";
     case Cleaner::Why::Special: return "套接字、管道或设备，保留";
     case Cleaner::Why::OtherFileSystem: return "在另一个文件系统上";
     case Cleaner::Why::MountPoint: return "挂载点";

@@ -85,13 +85,13 @@ bool isRuntimeLibrary(const std::string& name) {
   return false;
 }
 
-// A window started in the world, offscreen, with Qt's scene graph logging every frame it
-// renders; killed when the test is done with it.
+// A window started in the world, offscreen unless `env` names another platform, with Qt's
+// scene graph logging every frame it renders; killed when the test is done with it.
 class StartedWindow {
  public:
   StartedWindow(const std::string& executable, std::map<std::string, std::string> env, const std::string& output)
       : output_(output) {
-    env["QT_QPA_PLATFORM"] = "offscreen";
+    env.emplace("QT_QPA_PLATFORM", "offscreen");
     env["QT_QUICK_BACKEND"] = "software";
     env["QT_LOGGING_RULES"] = "qt.scenegraph.time.renderloop=true";
     std::vector<std::string> entries;
@@ -211,6 +211,38 @@ TEST_F(WindowModule, NoSwitchLoadsQtOrTheModuleThoughItLiesBesideTheExecutable) 
         << first << ": the loader reported nothing";
     for (const std::string& name : loaded) EXPECT_TRUE(isRuntimeLibrary(name)) << first << " loaded " << name;
   }
+}
+
+// Where the window cannot start, the program says what is missing in one line and ends with
+// status 1, instead of Qt's abort: no display at all, a platform that is not installed,
+// and a display that is named but does not answer (on 127.0.0.1, refused at once).
+TEST_F(WindowModule, WithoutAPlatformTheWindowSaysWhatIsMissingInOneLine) {
+  const struct {
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{}, {}, "没有显示（DISPLAY 与 WAYLAND_DISPLAY 都未设置）"},
+      {{{"QT_QPA_PLATFORM", "bogus"}}, {}, "找不到 Qt 平台插件 bogus（插件找过："},
+      {{{"QT_QPA_PLATFORM", "offscreen"}}, {"-platform", "bogus;xcb"},
+       "找不到 Qt 平台插件 bogus；xcb 没有显示（DISPLAY 未设置）（插件找过："},
+      {{{"DISPLAY", "127.0.0.1:7319"}}, {}, "Qt 的平台无法启动（could not connect to display 127.0.0.1:7319）"},
+  };
+  for (const auto& c : cases) {
+    const Captured o = tavrin(TAVRIN_EXECUTABLE, c.args, c.env);
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_EQ(agent_test::lines(o.output).size(), 1u) << o.output;
+    EXPECT_TRUE(o.output.starts_with("tavrin：窗口无法打开：" + c.says)) << o.output;
+  }
+}
+
+// The platform check lets through what Qt would start: the first of a list that is installed.
+TEST_F(WindowModule, TheWindowOpensOnTheFirstInstalledPlatformOfAList) {
+  quietWindowSettings();
+  std::map<std::string, std::string> listed = env();
+  listed["QT_QPA_PLATFORM"] = "bogus;offscreen";
+  StartedWindow window(TAVRIN_EXECUTABLE, listed, world.base() + "/window.txt");
+  EXPECT_TRUE(window.rendersAFrame()) << window.output();
 }
 
 TEST_F(WindowModule, TheWindowOpensFromTheBuildTree) {

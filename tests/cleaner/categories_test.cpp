@@ -57,7 +57,11 @@ std::vector<FolderCase> folderCases() {
 
 void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.label; }
 
-class CategoryFolders : public PinnedWorld, public ::testing::WithParamInterface<FolderCase> {};
+// Ahead of the present, since the whole-tree rule of ~/.cache counts the change time too.
+class CategoryFolders : public PinnedWorld, public ::testing::WithParamInterface<FolderCase> {
+ protected:
+  CategoryFolders() : PinnedWorld(kChangedLongAgo) {}
+};
 
 // In each folder of each category: an entry at the limit stays, one a second older goes,
 // and an old entry inside a young subfolder goes only where subfolders are judged.
@@ -68,6 +72,8 @@ TEST_P(CategoryFolders, CleanTheirFolderWithTheirLimit) {
   file(dir + "/at-limit", c.minSize + 1, limit);
   file(dir + "/over-limit", c.minSize + 2, limit + 1);
   file(dir + "/young/inner", c.minSize + 4, limit + 1);
+  age(dir + "/young", 0);
+  age(dir, 0);  // the crash reports' folder is itself an entry of the logs' folder
   const Cleaner::CategoryResult result = c.clean();
   EXPECT_EQ(result.name, c.name);
   EXPECT_EQ(result.freed, c.minSize + 2 + (c.judgesYoungSubfolders ? c.minSize + 4 : 0));

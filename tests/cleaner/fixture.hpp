@@ -17,12 +17,17 @@ namespace cleaner_test {
 
 constexpr double kDay = 86400.0;
 constexpr double kHour = 3600.0;
+// Far enough ahead that the change time of all a test makes is past every age limit.
+constexpr std::chrono::seconds kChangedLongAgo{400 * 86400};
 
 class PinnedWorld : public ::testing::Test {
  protected:
-  PinnedWorld()
-      // Pinned to the present second: folders the fixture creates without an age are young.
-      : now_(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())) {
+  // Pinned to the present second, or `ahead` of it. In the present, folders the fixture
+  // creates without an age are young. Ahead of it, everything the test makes was changed
+  // (ctime, which no call can set) that long ago, as the rules that count the change time
+  // need; an age given to an entry sets its modification time alone.
+  explicit PinnedWorld(std::chrono::seconds ahead = std::chrono::seconds(0))
+      : now_(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()) + ahead) {
     platform::setNowForTesting(now_);
   }
   ~PinnedWorld() override { platform::setNowForTesting(std::nullopt); }

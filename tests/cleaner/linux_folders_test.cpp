@@ -8,12 +8,18 @@
 #include <vector>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/folder.hpp"
+#include "cleaner/remover.hpp"
 #include "fixture.hpp"
 
 namespace cleaner_test {
 namespace {
 
-using LinuxFolders = PinnedWorld;
+// The whole-tree rules count the change time too.
+class LinuxFolders : public PinnedWorld {
+ protected:
+  LinuxFolders() : PinnedWorld(kChangedLongAgo) {}
+};
 
 struct TreeCase {
   const char* label;
@@ -22,7 +28,7 @@ struct TreeCase {
   double limitDays;
 };
 
-class TreeAge : public PinnedWorld, public ::testing::WithParamInterface<TreeCase> {};
+class TreeAge : public LinuxFolders, public ::testing::WithParamInterface<TreeCase> {};
 
 // An old folder holding one file written now stays whole; the same folder with everything
 // old goes whole; a folder whose own time is young is judged one level down.
@@ -90,6 +96,48 @@ TEST_F(LinuxFolders, VarTmpKeepsThirtyDaysAndOtherUsersEntries) {
   EXPECT_FALSE(exists(dir + "/mine-31"));
   EXPECT_TRUE(exists(dir + "/mine-20"));
   EXPECT_TRUE(exists(dir + "/theirs-31"));
+}
+
+// A tree unpacked today keeps the old modification times of its archive, but its change
+// time is today's: it is new for the whole-tree rules. ~/Library/Caches keeps the rule of
+// modification times alone. (The world is pinned to the present: what the test makes was
+// changed just now.)
+using ChangeTime = PinnedWorld;
+
+TEST_F(ChangeTime, ATreeUnpackedTodayWithOldTimesIsNew) {
+  const std::vector<std::string> trees = {home() + "/.cache/unpacked", world().root() + "/var/tmp/unpacked",
+                                          home() + "/Library/Caches/unpacked"};
+  for (const std::string& tree : trees) {
+    file(tree + "/lib/a", 100, 99 * kDay);
+    age(tree + "/lib", 99 * kDay);
+    age(tree, 99 * kDay);
+  }
+  EXPECT_EQ(Cleaner::cleanUserCaches(7).freed, 100);
+  EXPECT_EQ(Cleaner::cleanTemp().freed, 0);
+  EXPECT_TRUE(exists(trees[0] + "/lib/a"));
+  EXPECT_TRUE(exists(trees[1] + "/lib/a"));
+  EXPECT_FALSE(exists(trees[2]));
+}
+
+// What a whole-tree rule chose is checked again as it goes: an entry written since (here,
+// between the judgement and the removal) stays, and so do its folders.
+TEST_F(LinuxFolders, WhatWasWrittenAfterATreeWasJudgedStaysWithItsFolders) {
+  const std::string cache = home() + "/.cache";
+  file(cache + "/tree/a/old", 100, 30 * kDay);
+  file(cache + "/tree/a/written-since", 200);
+  file(cache + "/tree/b/old", 300, 30 * kDay);
+  for (const char* f : {"/tree/a", "/tree/b", "/tree"}) age(cache + f, 30 * kDay);
+  Cleaner::detail::SweptFolder top = Cleaner::detail::openSwept(cache);
+  ASSERT_TRUE(top);
+  top.scope.untouchedBefore = Cleaner::detail::cutoffDaysAgo(7);
+  const Cleaner::detail::Removal removal =
+      Cleaner::detail::Remover(top.scope).remove({top.fd.get(), top.path, "tree"}, platform::EntryType::Folder,
+                                                 nullptr, Cleaner::detail::Remover::Where::AllWorkers);
+  EXPECT_EQ(removal.bytes, 100 + 300);
+  EXPECT_FALSE(removal.gone);
+  EXPECT_TRUE(exists(cache + "/tree/a/written-since"));
+  EXPECT_FALSE(exists(cache + "/tree/a/old"));
+  EXPECT_FALSE(exists(cache + "/tree/b"));
 }
 
 struct UserDirsCase {

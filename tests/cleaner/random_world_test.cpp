@@ -54,8 +54,12 @@ std::vector<Key> itemsOf(const Cleaner::Details& details) {
   return items;
 }
 
+// Ahead of the present, so that the whole-tree rules, which count the change time, take
+// what is old by its modification time.
 class RandomWorld : public PinnedWorld, public ::testing::WithParamInterface<unsigned> {
  protected:
+  RandomWorld() : PinnedWorld(kChangedLongAgo) {}
+
   std::mt19937 rng{GetParam()};
 
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; }
