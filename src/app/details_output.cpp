@@ -14,6 +14,7 @@ constexpr std::size_t kResistedShown = 10;
 const char* whyKey(Cleaner::Why why) {
   switch (why) {
     case Cleaner::Why::Kept: return "kept";
+    case Cleaner::Why::Recent: return "recent";
     case Cleaner::Why::Special: return "special";
     case Cleaner::Why::OtherFileSystem: return "other-file-system";
     case Cleaner::Why::MountPoint: return "mount-point";

@@ -51,9 +51,11 @@ std::vector<EnvCase> envCases() {
   return cases;
 }
 
+// Ahead of the present, so that a legitimate cache folder's old scratch is old by its
+// change time too.
 class EnvironmentFolders : public PinnedWorld, public ::testing::WithParamInterface<EnvCase> {
  protected:
-  EnvironmentFolders() : cwd_(std::filesystem::current_path()) {}
+  EnvironmentFolders() : PinnedWorld(kChangedLongAgo), cwd_(std::filesystem::current_path()) {}
   ~EnvironmentFolders() override { std::filesystem::current_path(cwd_); }
 
  private:
@@ -70,6 +72,7 @@ TEST_P(EnvironmentFolders, NeverAimAtTheUsersFiles) {
   file(home() + "/Pictures/old-photo", 1000, 400 * kDay);
   file(home() + "/Downloads/notes.txt", 1000, 400 * kDay);
   file(home() + "/Library/Caches/app/young", 1000);
+  age(home() + "/Library/Caches/app", 0);
   age(docs, 400 * kDay);
   age(home() + "/Pictures", 400 * kDay);
   link(world().base() + "/home-link", home());
