@@ -13,17 +13,37 @@ std::string_view trimmedFront(std::string_view text) {
   return text;
 }
 
-// The quoted value at the start of `text`, escapes resolved; false when it is not one.
-bool quotedValue(std::string_view text, std::string& value) {
+// The text between the double quotes at the start of `text`, its escapes still in it;
+// false when it is not quoted or the closing quote is missing.
+bool quotedText(std::string_view text, std::string_view& inside) {
   if (text.empty() || text.front() != '"') return false;
-  value.clear();
   for (std::size_t i = 1; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '"') return true;
-    if (c == '\\' && i + 1 < text.size()) c = text[++i];
-    value += c;
+    if (text[i] == '\\') ++i;
+    else if (text[i] == '"') {
+      inside = text.substr(1, i - 1);
+      return true;
+    }
   }
-  return false;  // no closing quote
+  return false;
+}
+
+// `text` with each backslash taking the next character as it is.
+std::string unescaped(std::string_view text) {
+  std::string value;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    value += text[i];
+  }
+  return value;
+}
+
+// The folder a quoted value names. $HOME is told before the escapes are resolved, as the
+// format's own reader does: "\$HOME/x" is the literal name "$HOME/x", which is relative.
+std::string folderOf(std::string_view inside, const std::string& home) {
+  constexpr std::string_view kHome = "$HOME";
+  if (inside.starts_with(kHome) && (inside.size() == kHome.size() || inside[kHome.size()] == '/'))
+    return home + unescaped(inside.substr(kHome.size()));
+  return unescaped(inside);
 }
 
 std::string withoutTrailingSlashes(std::string path) {
@@ -45,9 +65,9 @@ std::string userDirIn(std::string_view text, std::string_view key, const std::st
     if (!line.starts_with(name)) continue;
     line = trimmedFront(line.substr(name.size()));
     if (line.empty() || line.front() != '=') continue;
-    std::string value;
-    if (!quotedValue(trimmedFront(line.substr(1)), value)) continue;
-    if (value == "$HOME" || value.starts_with("$HOME/")) value = home + value.substr(5);
+    std::string_view inside;
+    if (!quotedText(trimmedFront(line.substr(1)), inside)) continue;
+    const std::string value = folderOf(inside, home);
     // As the shell that reads this file would, the last line for a key wins.
     found = !value.empty() && value.front() == '/' ? withoutTrailingSlashes(value) : std::string();
   }

@@ -19,6 +19,11 @@ TEST(UserDirs, ReadsTheDownloadFolderAsTheFormatDefinesIt) {
       {"XDG_DOWNLOAD_DIR=\"$HOME\"\n", "/home/u"},
       {"XDG_DOWNLOAD_DIR=\"downloads\"\n", ""},         // relative: ignored
       {"XDG_DOWNLOAD_DIR=\"$HOMEBREW/x\"\n", ""},       // not $HOME
+      // An escaped $HOME is the literal name "$HOME/…", relative, as the format's reader takes it.
+      {"XDG_DOWNLOAD_DIR=\"\\$HOME/Documents\"\n", ""},
+      {"XDG_DOWNLOAD_DIR=\"\\$HOME\"\n", ""},
+      {"XDG_DOWNLOAD_DIR=\"$HOME/a \\$HOME\"\n", "/home/u/a $HOME"},
+      {"XDG_DOWNLOAD_DIR=\"/srv/\\$HOME\"\n", "/srv/$HOME"},
       {"XDG_DOWNLOAD_DIR=\"$XDG_DATA_HOME/x\"\n", ""},  // no other variables
       {"XDG_DOWNLOAD_DIR=$HOME/unquoted\n", ""},
       {"XDG_DOWNLOAD_DIR=\"$HOME/unterminated\n", ""},
