@@ -8,8 +8,9 @@ namespace platform {
 
 // The folder that user-dirs.dirs names for `key` ("DOWNLOAD" for XDG_DOWNLOAD_DIR), read
 // as the xdg-user-dirs format writes it: `XDG_<KEY>_DIR="$HOME/…"` or an absolute path in
-// double quotes, a backslash taking the next character as it is. "" when the file or the
-// line is missing or the value is not absolute once $HOME is expanded.
+// double quotes, a backslash taking the next character as it is (an escaped "\$HOME" is
+// a literal name). "" when the file or the line is missing or the value is not absolute
+// once $HOME is expanded.
 std::string userDir(std::string_view key);
 
 // The same, parsed from the text of such a file, with `home` for $HOME.
