@@ -9,20 +9,15 @@
 #include <vector>
 
 #include "app/window_module.hpp"
+#include "platform/places.hpp"
 
 namespace app {
 namespace {
 
-// The running program's file with links resolved; empty when /proc cannot tell.
-std::string ownExecutable() {
-  std::error_code failed;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
-  return failed ? std::string() : self.string();
-}
-
 // The places the module is looked for, in this order, `executable` being the running
-// program's own absolute path (/proc/self/exe): beside it, as in the build tree, and the
-// library folder of the installed layout, <prefix>/<libdir>/tavrin for a program in
+// program's own absolute path with links resolved, as the system tells it (the agent's
+// registration names the program by the same lookup): beside it, as in the build tree, and
+// the library folder of the installed layout, <prefix>/<libdir>/tavrin for a program in
 // <prefix>/<bindir> (GNUInstallDirs' folders, as the install rules in src/app use them).
 std::vector<std::string> windowModulePlaces(const std::string& executable) {
   const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
@@ -33,7 +28,7 @@ std::vector<std::string> windowModulePlaces(const std::string& executable) {
 }  // namespace
 
 int openWindow(int& argc, char** argv) {
-  const std::string executable = ownExecutable();
+  const std::string executable = platform::executablePath();
   // Only absolute places: a relative one would load whatever the current folder holds.
   if (executable.empty()) {
     std::cerr << "tavrin：无法确定本程序所在的文件夹，找不到窗口模块 " << TAVRIN_WINDOW_MODULE << '\n';
