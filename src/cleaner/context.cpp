@@ -1,5 +1,7 @@
 #include "cleaner/context.hpp"
 
+#include <string_view>
+
 namespace Cleaner::detail {
 namespace {
 
@@ -9,14 +11,16 @@ thread_local Context* current = nullptr;
 // first, until it returns true.
 template <class Each>
 bool anyPrefix(const std::string& path, Each each) {
+  const std::string_view whole(path);
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-    if (each(path.substr(0, slash))) return true;
-  return each(path);
+    if (each(whole.substr(0, slash))) return true;
+  return each(whole);
 }
 
 // Something in `set` is `path` or lies below it. What lies below sorts together from
 // path + "/" on; names such as "path x" may sort between path and them.
-bool holdsAny(const std::set<std::string>& set, const std::string& path) {
+template <class Paths>
+bool holdsAny(const Paths& set, const std::string& path) {
   if (path == "/") return !set.empty();
   if (set.count(path)) return true;
   auto it = set.lower_bound(path + "/");
@@ -45,21 +49,21 @@ bool Context::taken(const std::string& path) const {
   if (!dryRun_) return false;
   std::lock_guard<std::mutex> guard(lock_);
   bool insidePartial = false;
-  if (anyPrefix(path, [&](const std::string& prefix) {
+  if (anyPrefix(path, [&](std::string_view prefix) {
         if (partial_.count(prefix)) insidePartial = true;
         return gone_.count(prefix) != 0;
       }))
     return true;
   if (!insidePartial) return false;
   if (holdsAny(resisting_, path)) return false;
-  return !anyPrefix(path, [&](const std::string& prefix) { return resisting_.count(prefix) != 0; });
+  return !anyPrefix(path, [&](std::string_view prefix) { return resisting_.count(prefix) != 0; });
 }
 
 bool Context::overlapsEarlier(const std::string& path) const {
   if (!dryRun_) return false;
   std::lock_guard<std::mutex> guard(lock_);
   return holdsAny(gone_, path) || holdsAny(partial_, path) ||
-         anyPrefix(path, [&](const std::string& prefix) { return partial_.count(prefix) != 0; });
+         anyPrefix(path, [&](std::string_view prefix) { return partial_.count(prefix) != 0; });
 }
 
 Context* currentContext() { return current; }

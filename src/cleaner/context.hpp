@@ -4,6 +4,7 @@
 // who hears of every item handed to the remover and of every entry that stayed. A clean
 // without a context removes and tells nobody, as it always did.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -52,9 +53,11 @@ class Context {
   const KeepList keep_;
   Listener* const listener_;
   mutable std::mutex lock_;
-  std::set<std::string> gone_;       // dry run: items that would go whole
-  std::set<std::string> partial_;    // dry run: items that would go in part
-  std::set<std::string> resisting_;  // dry run: what would stay of them
+  // Ordered with std::less<> so that a prefix of a path is looked up without a copy.
+  using Paths = std::set<std::string, std::less<>>;
+  Paths gone_;       // dry run: items that would go whole
+  Paths partial_;    // dry run: items that would go in part
+  Paths resisting_;  // dry run: what would stay of them
 };
 
 // The context of the sweeps started on this thread, or null.

@@ -22,8 +22,11 @@ struct Folder {
   int outside = -1;  // without a parent: the caller's folder that holds this one
   platform::Fd fd;   // from when it is opened until everything below it has finished
   std::string name;
-  std::string path;  // its own path, when the run follows paths
-  std::string outsidePath;  // without a parent: the path of the caller's folder
+  // Without a parent, when the run follows paths: its own path and that of the caller's
+  // folder that holds it. Below, a path is built from the names on the way down when it is
+  // needed, so that a deep tree holds each name once rather than every path in full.
+  std::string rootPath;
+  std::string outsidePath;
   std::atomic<long> pending{1};  // its own listing, and each subfolder queued from it
   std::atomic<bool> resisted{false};
   bool removing = false;
@@ -37,10 +40,26 @@ struct Folder {
   std::atomic<std::int64_t> itemBytes{0};  // an item: what went of it
 
   int parentFd() const { return parent ? parent->fd.get() : outside; }
-  const std::string& parentPath() const;
 };
 
-const std::string& Folder::parentPath() const { return parent ? parent->path : outsidePath; }
+// The path of `folder`.
+std::string pathOf(const Folder& folder) {
+  std::size_t length = 0;
+  const Folder* top = &folder;
+  for (; top->parent; top = top->parent) length += 1 + top->name.size();
+  std::string path(top->rootPath.size() + length, '/');
+  path.replace(0, top->rootPath.size(), top->rootPath);
+  for (const Folder* at = &folder; at->parent; at = at->parent) {
+    length -= at->name.size();
+    path.replace(top->rootPath.size() + length, at->name.size(), at->name);
+    length -= 1;
+  }
+  return path;
+}
+
+std::string parentPathOf(const Folder& folder) {
+  return folder.parent ? pathOf(*folder.parent) : folder.outsidePath;
+}
 
 DescriptorBudget budgetOfAWalk() {
   raiseDescriptorLimitOnce();
@@ -100,10 +119,10 @@ class Walk {
     if (folder.item) folder.item->itemBytes.fetch_add(bytes);
   }
 
-  std::unique_ptr<Folder> child(const Folder& parent, const char* name) const {
+  static std::unique_ptr<Folder> child(Folder& parent, const char* name) {
     auto folder = std::make_unique<Folder>();
     folder->name = name;
-    if (remover_.tracksPaths()) folder->path = parent.path + "/" + name;
+    folder->parent = &parent;
     return folder;
   }
 
@@ -116,12 +135,13 @@ class Walk {
       open_.fetch_add(1);
     }
     const int dir = folder.fd.get();
+    const std::string path = remover_.tracksPaths() ? pathOf(folder) : std::string();
     platform::Listing& entries = listing(worker);
     entries.start(dir);
     std::int64_t bytes = 0;
     for (platform::Name entry; entries.next(entry);) {
       Verdict verdict = rules_->judge(dir, entry.name, entry.type, folder.depth);
-      const Place at{dir, folder.path, entry.name};
+      const Place at{dir, path, entry.name};
       switch (verdict.what) {
         case Verdict::What::Skip: break;
         case Verdict::What::Count: bytes += verdict.st.st_size; break;
@@ -138,7 +158,7 @@ class Walk {
             auto item = child(folder, entry.name);
             item->removing = true;
             item->top = true;
-            item->guarded = remover_.tracksPaths() && remover_.guards(item->path);
+            item->guarded = remover_.tracksPaths() && remover_.guards(at.path());
             item->seen = look(dir, entry.name, entry.type, &verdict.st, false);
             item->expect = platform::idOf(verdict.st);
             item->item = item.get();
@@ -163,7 +183,7 @@ class Walk {
     platform::DirStack stack(budget_.stackLimit);
     stack.push(std::move(start.fd), start.id, std::string());
     // The path of the folder on top, when paths are followed, and its length before each.
-    std::string path = folder.path;
+    std::string path = remover_.tracksPaths() ? pathOf(folder) : std::string();
     std::vector<std::size_t> lengths;
     std::int64_t bytes = 0;
     while (!stack.empty()) {
@@ -206,7 +226,8 @@ class Walk {
 
   void takeApart(Folder& folder, unsigned worker) {
     std::int64_t bytes = 0;
-    const Place self{folder.parentFd(), folder.parentPath(), folder.name.c_str()};
+    const std::string parentPath = remover_.tracksPaths() ? parentPathOf(folder) : std::string();
+    const Place self{folder.parentFd(), parentPath, folder.name.c_str()};
     if (!folder.fd) {
       if (overBudget()) {
         const Removal removal = remover_.removeApart(self, folder.seen, folder.guarded, folder.top, folder.expect);
@@ -225,6 +246,7 @@ class Walk {
       open_.fetch_add(1);
     }
     const int dir = folder.fd.get();
+    const std::string path = remover_.tracksPaths() ? self.path() : std::string();
     platform::Listing& entries = listing(worker);
     entries.start(dir);
     for (platform::Name entry; entries.next(entry);) {
@@ -239,7 +261,7 @@ class Walk {
         queue(folder, std::move(sub), worker);
         continue;
       }
-      const Place at{dir, folder.path, entry.name};
+      const Place at{dir, path, entry.name};
       const Entered step = remover_.handle(at, seen, folder.guarded, false, std::nullopt, bytes);
       if (step.step == Step::Resisted) folder.resisted = true;
     }
@@ -247,7 +269,6 @@ class Walk {
   }
 
   void queue(Folder& parent, std::unique_ptr<Folder> child, unsigned worker) {
-    child->parent = &parent;
     parent.pending.fetch_add(1);
     try {
       pool_.push(worker, child.get());
@@ -264,6 +285,11 @@ class Walk {
     while (folder && folder->pending.fetch_sub(1) == 1) folder = finish(folder);
   }
 
+  bool removeEmpty(const Folder& folder) const {
+    const std::string parentPath = remover_.tracksPaths() ? parentPathOf(folder) : std::string();
+    return remover_.removeEmptyFolder({folder.parentFd(), parentPath, folder.name.c_str()});
+  }
+
   // Everything below `folder` has finished: a folder being taken apart goes now that it
   // is empty, and keeps its parent when it cannot. Returns the parent to release.
   Folder* finish(Folder* folder) {
@@ -272,14 +298,12 @@ class Walk {
     if (folder->fd) {
       folder->fd.reset();
       open_.fetch_sub(1);
-      if (folder->removing)
-        gone = !folder->resisted &&
-               remover_.removeEmptyFolder({folder->parentFd(), folder->parentPath(), folder->name.c_str()});
+      if (folder->removing) gone = !folder->resisted && removeEmpty(*folder);
     }
     if (folder->removing && !gone && !folder->top && parent) parent->resisted = true;
     // An item the walk itself handed over reports here; one from outside, to its caller.
     if (folder->top && parent)
-      remover_.itemDone(folder->path, {folder->itemBytes.load(), gone}, folder->seen);
+      remover_.itemDone(pathOf(*folder), {folder->itemBytes.load(), gone}, folder->seen);
     if (!parent) topGone_ = gone;
     delete folder;
     return parent;
@@ -301,7 +325,7 @@ std::int64_t walkSwept(SweptFolder top, const Rules& rules) {
   Walk walk(top.scope, &rules);
   auto folder = std::make_unique<Folder>();
   folder->fd = std::move(top.fd);
-  if (walk.remover().tracksPaths()) folder->path = top.path;
+  if (walk.remover().tracksPaths()) folder->rootPath = top.path;
   walk.run(std::move(folder));
   return walk.bytes();
 }
@@ -313,8 +337,8 @@ Removal removeFolder(const Scope& scope, const Place& at, const Look& seen) {
   folder->name = at.name;
   if (walk.remover().tracksPaths()) {
     folder->outsidePath = at.dirPath;
-    folder->path = at.path();
-    folder->guarded = walk.remover().guards(folder->path);
+    folder->rootPath = at.path();
+    folder->guarded = walk.remover().guards(folder->rootPath);
   }
   folder->removing = true;
   folder->top = true;

@@ -1,8 +1,15 @@
 // Runs one sweep in a process of its own, so a test can run it in another mount namespace
 // or as another user. Usage:
-//   tavrin_sweep_helper <now, seconds since the epoch> children <folder> <days> <depth>
-//   tavrin_sweep_helper <now> size <folder>
-// Prints the count on standard output.
+//   tavrin_sweep_helper [options] <now, seconds since the epoch> children <folder> <days> <depth>
+//   tavrin_sweep_helper [options] <now> size <folder>
+//   tavrin_sweep_helper [options] <now> category caches|trash|temp
+//   tavrin_sweep_helper [options] <now> preview|clean
+// Prints the count on standard output; preview and clean (every category) also print the
+// process's peak memory in KiB after it.
+// Options: --without-mount-root-attribute acts as a kernel whose statx does not report the
+// mount-root attribute (before 5.8).
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,18 +17,47 @@
 
 #include "cleaner/cleaner.hpp"
 #include "platform/clock.hpp"
+#include "platform/folder_open.hpp"
+
+namespace {
+
+// The bytes the category `name` freed, or -1 for a name it does not know.
+long long cleanCategory(const std::string& name) {
+  if (name == "caches") return Cleaner::cleanUserCaches().freed;
+  if (name == "trash") return Cleaner::cleanTrash().freed;
+  if (name == "temp") return Cleaner::cleanTemp().freed;
+  return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return 2;
+  int first = 1;
+  for (; first < argc && std::string(argv[first]).starts_with("--"); ++first) {
+    if (std::string(argv[first]) == "--without-mount-root-attribute") platform::setMountRootAttributeForTesting(false);
+    else return 2;
+  }
+  argc -= first - 1;
+  argv += first - 1;
+  if (argc < 3) return 2;
   platform::setNowForTesting(platform::TimePoint(std::chrono::seconds(std::atoll(argv[1]))));
   const std::string what = argv[2];
+  if ((what == "preview" || what == "clean") && argc == 3) {
+    const Cleaner::Config config;
+    const long long freed = what == "preview" ? Cleaner::preview(config).freed : Cleaner::run(config).freed;
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%lld %ld\n", freed, usage.ru_maxrss);
+    return 0;
+  }
   long long count = -1;
   if (what == "children" && argc == 6)
     count = Cleaner::cleanOldChildren(argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
   else if (what == "size" && argc == 4)
     count = Cleaner::dirSize(argv[3]);
-  else
-    return 2;
+  else if (what == "category" && argc == 4)
+    count = cleanCategory(argv[3]);
+  if (count < 0) return 2;
   std::printf("%lld\n", count);
   return 0;
 }
