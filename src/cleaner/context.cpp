@@ -66,6 +66,13 @@ bool Context::overlapsEarlier(const std::string& path) const {
          anyPrefix(path, [&](std::string_view prefix) { return partial_.count(prefix) != 0; });
 }
 
+bool Context::lastLinkGone(const struct stat& st) {
+  std::lock_guard<std::mutex> guard(linksLock_);
+  Links& links = links_[{st.st_dev, st.st_ino}];
+  if (links.had == 0) links.had = st.st_nlink;
+  return ++links.gone == links.had;
+}
+
 Context* currentContext() { return current; }
 
 ContextScope::ContextScope(Context* context) : previous_(current) { current = context; }

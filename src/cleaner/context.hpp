@@ -4,10 +4,14 @@
 // who hears of every item handed to the remover and of every entry that stayed. A clean
 // without a context removes and tells nobody, as it always did.
 #include <cstdint>
+#include <sys/stat.h>
+
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "cleaner/cleaner.hpp"
 #include "cleaner/keep.hpp"
@@ -48,6 +52,11 @@ class Context {
   // one that went in part: the entries below `path` must then be asked taken() one by one.
   bool overlapsEarlier(const std::string& path) const;
 
+  // A name of the file `st` (seen before it went, with more than one link) has gone, or
+  // would go: true once, when the run has taken as many of its names as it had, so that
+  // its bytes count when its last link goes and never when another name keeps them.
+  bool lastLinkGone(const struct stat& st);
+
  private:
   const bool dryRun_;
   const KeepList keep_;
@@ -58,6 +67,12 @@ class Context {
   Paths gone_;       // dry run: items that would go whole
   Paths partial_;    // dry run: items that would go in part
   Paths resisting_;  // dry run: what would stay of them
+  struct Links {
+    nlink_t had = 0;  // as first seen
+    nlink_t gone = 0;
+  };
+  std::mutex linksLock_;
+  std::map<std::pair<dev_t, ino_t>, Links> links_;  // files with several names, as they go
 };
 
 // The context of the sweeps started on this thread, or null.

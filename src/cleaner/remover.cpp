@@ -148,6 +148,13 @@ Step Remover::byPath(const Place& at) const {
   return Step::Entered;
 }
 
+std::int64_t Remover::freedBy(const struct stat& st) const {
+  // A file with other names frees nothing until its last name goes; outside a run, where
+  // nothing follows its names, only a file with one name counts.
+  if (st.st_nlink <= 1) return st.st_size;
+  return context_ && context_->lastLinkGone(st) ? st.st_size : 0;
+}
+
 bool Remover::removeNonFolder(const Place& at, const Look& seen, std::int64_t& bytes) const {
   // Sockets, FIFOs and device nodes stay; so does anything whose kind cannot be told.
   if (seen.type != EntryType::File && seen.type != EntryType::Link) {
@@ -164,7 +171,7 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, std::int64_t& b
     return false;
   }
   if (dryRun() || ::unlinkat(at.dir, at.name, 0) == 0) {
-    if (seen.haveStat) bytes += seen.st.st_size;
+    if (seen.haveStat) bytes += freedBy(seen.st);
     return true;
   }
   if (errno == ENOENT) return true;  // someone else removed it: done, but not by us

@@ -26,7 +26,8 @@
 namespace Cleaner::detail {
 
 struct Removal {
-  std::int64_t bytes = 0;  // sizes of the files and links that went, hidden ones too
+  std::int64_t bytes = 0;  // sizes of the files and links that went, hidden ones too; a file
+                           // with other names only once its last name went
   bool gone = false;       // the entry is no longer there (also when someone else took it)
 };
 
@@ -112,6 +113,8 @@ class Remover {
   // item of the preview); Step::Entered when neither.
   Step byPath(const Place& at) const;
   bool removeNonFolder(const Place& at, const Look& seen, std::int64_t& bytes) const;
+  // The bytes that removing one name of the file `st` frees.
+  std::int64_t freedBy(const struct stat& st) const;
   void resisted(const Place& at, Why why, int error = 0) const;
 
   Scope scope_;

@@ -79,8 +79,7 @@ CleanReport runDetailed(const Config& config, bool dryRun, Details& details) {
 
 CleanReport run(const Config& config, Details* details) {
   if (details) return runDetailed(config, false, *details);
-  if (config.keep.empty()) return runCategories(config, nullptr);
-  // A keep list needs paths, which only a context follows.
+  // The context follows the keep list and the names of files with several links.
   detail::Context context(false, detail::KeepList(config.keep, platform::home()), nullptr);
   const detail::ContextScope scope(&context);
   return runCategories(config, nullptr);

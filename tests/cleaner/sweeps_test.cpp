@@ -1,5 +1,6 @@
 // The age-based sweeps and dirSize on small fixture trees.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -100,6 +101,27 @@ TEST_F(Sweeps, HiddenEntriesStayAndAFolderThatGoesCountsAllItHolds) {
   EXPECT_TRUE(exists(dir + "/.hidden-old"));
   EXPECT_TRUE(exists(dir + "/.hidden-folder/old"));
   EXPECT_FALSE(exists(dir + "/old"));
+}
+
+// A file with several names frees its bytes when its last name goes, in a clean and its
+// preview alike; a name left elsewhere (a link someone planted beside one of ours) keeps them.
+TEST_F(Sweeps, AFileWithSeveralNamesCountsOnceItsLastNameGoes) {
+  const std::string trash = home() + "/.Trash";
+  file(trash + "/old/a", 1000, 30 * kDay);
+  ASSERT_EQ(::link((trash + "/old/a").c_str(), (trash + "/old/b").c_str()), 0);
+  ASSERT_EQ(::link((trash + "/old/a").c_str(), (trash + "/c").c_str()), 0);
+  file(home() + "/Documents/report", 500, 30 * kDay);
+  ASSERT_EQ(::link((home() + "/Documents/report").c_str(), (trash + "/planted").c_str()), 0);
+  age(trash + "/old", 30 * kDay);
+  age(trash + "/c", 30 * kDay);  // a name's time is its file's: set once for all three
+  Cleaner::Config trashOnly;
+  trashOnly.caches = trashOnly.logs = trashOnly.temp = trashOnly.xcode = trashOnly.updates =
+      trashOnly.downloads = false;
+  EXPECT_EQ(Cleaner::preview(trashOnly).freed, 1000);
+  EXPECT_EQ(Cleaner::run(trashOnly).freed, 1000);
+  EXPECT_FALSE(exists(trash + "/c"));
+  EXPECT_FALSE(exists(trash + "/planted"));
+  EXPECT_TRUE(exists(home() + "/Documents/report"));
 }
 
 TEST_F(Sweeps, NothingToSweepYieldsZero) {
