@@ -4,8 +4,11 @@
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/sysmacros.h>
+
+#include "platform/mount_id.hpp"
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -65,6 +68,32 @@ bool openRoot(std::vector<Step>& way) {
   return true;
 }
 
+// Set by tests to act as a kernel that does not report the mount-root attribute.
+std::atomic<bool> mountRootHidden{false};
+
+#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
+// Learnt once: a kernel without statx (before 4.11) is not asked again for every folder.
+std::atomic<bool> noStatx{false};
+
+struct stat statOf(const struct statx& sx) {
+  struct stat st {};
+  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  st.st_ino = sx.stx_ino;
+  st.st_mode = sx.stx_mode;
+  st.st_nlink = sx.stx_nlink;
+  st.st_uid = sx.stx_uid;
+  st.st_gid = sx.stx_gid;
+  st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+  st.st_size = static_cast<off_t>(sx.stx_size);
+  st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
+  st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
+  st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+  st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+  st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
+  return st;
+}
+#endif
+
 }  // namespace
 
 OpenedFolder openFolder(const std::string& path) {
@@ -116,31 +145,32 @@ Fd openFolderAt(int dir, const char* name) {
 
 bool statOpenFolder(int fd, struct stat& st, bool& mountRoot) {
   mountRoot = false;
-#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
-  struct statx sx;
-  if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0) {
-    st = {};
-    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.st_ino = sx.stx_ino;
-    st.st_mode = sx.stx_mode;
-    st.st_nlink = sx.stx_nlink;
-    st.st_uid = sx.stx_uid;
-    st.st_gid = sx.stx_gid;
-    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
-    st.st_size = static_cast<off_t>(sx.stx_size);
-    st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
-    st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
-    st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
-    st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
-    st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
-    mountRoot = (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    return true;
+#if defined(__linux__)
+#if defined(STATX_ATTR_MOUNT_ROOT)
+  if (!noStatx.load(std::memory_order_relaxed)) {
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0) {
+      st = statOf(sx);
+      // Kernels before 5.8 leave the attribute out of the mask: the mount ids tell instead.
+      if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0 ||
+          mountRootHidden.load(std::memory_order_relaxed))
+        return mountRootByMountId(fd, mountRoot);
+      mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+      return true;
+    }
+    if (errno != ENOSYS) return false;
+    noStatx.store(true, std::memory_order_relaxed);
   }
-  if (errno != ENOSYS) return false;
 #endif
-  // Kernels before 5.8 cannot tell a mount root; the device check still keeps the walk to
-  // its file system there.
+  return ::fstat(fd, &st) == 0 && mountRootByMountId(fd, mountRoot);
+#else
+  // Every mount has a device of its own here, which the walk's device check already tells.
   return ::fstat(fd, &st) == 0;
+#endif
+}
+
+void setMountRootAttributeForTesting(bool reported) {
+  mountRootHidden.store(!reported, std::memory_order_relaxed);
 }
 
 }  // namespace platform

@@ -32,7 +32,13 @@ Fd openFolderAt(int dir, const char* name);
 
 // The one stat of a folder just opened: false when it cannot be read. `mountRoot` tells
 // whether the folder is the root of a mount, bind mounts of the same file system included
-// (which share its device number, so st_dev alone cannot tell them).
+// (which share its device number, so st_dev alone cannot tell them): by statx's mount-root
+// attribute where the kernel reports it, else by mount ids. A folder whose mount cannot be
+// told counts as unreadable, so it is never entered.
 bool statOpenFolder(int fd, struct stat& st, bool& mountRoot);
+
+// Makes statOpenFolder act as on a kernel whose statx does not report the mount-root
+// attribute (before 5.8), so that tests reach the other way of telling mount points.
+void setMountRootAttributeForTesting(bool reported);
 
 }  // namespace platform

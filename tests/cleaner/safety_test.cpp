@@ -200,6 +200,70 @@ INSTANTIATE_TEST_SUITE_P(All, Mounts,
                                            MountCase{"bind", "mount --bind \"$SRC\""}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Kernels before 5.8 never report statx's mount-root attribute; there the mount ids tell
+// a bind mount of the same file system. Each case hides the attribute and mounts a folder
+// four levels below a swept folder, inside an entry that goes whole; what is inside the
+// mount stays, and so does the mount point, while the rest of the entry goes.
+struct HiddenMountRootCase {
+  const char* label;
+  const char* category;  // as the sweep helper names it
+  std::function<std::string(const testing_support::ScratchWorld&)> entry;   // the old entry
+  std::function<std::string(const testing_support::ScratchWorld&)> source;  // the folder mounted
+  std::function<std::string(const testing_support::ScratchWorld&)> ramfs;   // mounted first, if any
+  const char* setup = "";  // more shell words run before the sweep
+};
+
+void PrintTo(const HiddenMountRootCase& c, std::ostream* os) { *os << c.label; }
+
+// Ahead of the present, so that everything the shell makes there is old by every rule.
+class HiddenMountRoot : public PinnedWorld, public ::testing::WithParamInterface<HiddenMountRootCase> {
+ protected:
+  HiddenMountRoot() : PinnedWorld(kChangedLongAgo) {}
+};
+
+TEST_P(HiddenMountRoot, ABindMountIsToldByItsMountId) {
+  const HiddenMountRootCase& c = GetParam();
+  int status = 0;
+  run("unshare -m --propagation private true 2>/dev/null", status);
+  if (status != 0) GTEST_SKIP() << "no private mount namespace here (unshare -m refused)";
+  const std::string script =
+      "set -e; [ -z \"$4\" ] || mount -t ramfs tavrin-test \"$4\" || exit 77; "
+      "mkdir -p \"$2\" \"$3\"; head -c 700 /dev/zero > \"$1/beside\"; "
+      "mount --bind \"$3\" \"$2\" || exit 77; "
+      "head -c 5000 /dev/zero > \"$2/inner\"; mkdir \"$2/sub\"; : > \"$2/sub/deeper\"; " +
+      std::string(c.setup) + helper(now()) + " --without-mount-root-attribute category " + c.category +
+      "; for f in inner sub/deeper; do test -e \"$2/$f\" || echo \"lost $f\"; done; "
+      "test -d \"$2\" || echo \"lost the mount point\"; test ! -e \"$1/beside\" || echo \"kept the rest\"; "
+      "echo checked";
+  const std::string entry = c.entry(world());
+  const std::string command = "unshare -m --propagation private sh -c " + quoted(script) + " sh " +
+                              quoted(entry) + " " + quoted(entry + "/a/b/mnt") + " " + quoted(c.source(world())) +
+                              " " + quoted(c.ramfs ? c.ramfs(world()) : "") + " 2>&1";
+  const std::string output = run(command, status);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount here: " << output;
+  EXPECT_EQ(output, "700\nchecked\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, HiddenMountRoot,
+    ::testing::Values(
+        HiddenMountRootCase{"cache_folder", "caches", [](const auto& w) { return w.home() + "/.cache/app"; },
+                            [](const auto& w) { return w.base() + "/source"; }, nullptr},
+        HiddenMountRootCase{"desktop_trash_item", "trash",
+                            [](const auto& w) { return w.home() + "/.local/share/Trash/files/album"; },
+                            [](const auto& w) { return w.base() + "/source"; }, nullptr,
+                            "mkdir -p \"$1/../../info\"; printf \"[Trash Info]\\nPath=/x/album\\n"
+                            "DeletionDate=2000-01-01T00:00:00\\n\" > \"$1/../../info/album.trashinfo\"; "},
+        HiddenMountRootCase{"var_tmp", "temp", [](const auto& w) { return w.root() + "/var/tmp/build"; },
+                            [](const auto& w) { return w.base() + "/source"; }, nullptr},
+        HiddenMountRootCase{"tmpdir", "temp", [](const auto& w) { return w.tmp() + "/session"; },
+                            [](const auto& w) { return w.base() + "/source"; }, nullptr},
+        // ramfs has no file handles: the mount ids come from /proc there.
+        HiddenMountRootCase{"tmpdir_without_file_handles", "temp", [](const auto& w) { return w.tmp() + "/session"; },
+                            [](const auto& w) { return w.tmp() + "/.source"; },
+                            [](const auto& w) { return w.tmp(); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(Safety, WhatCannotBeReadOrRemovedStaysUncounted) {
   using testing_support::kNobody;
   if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;

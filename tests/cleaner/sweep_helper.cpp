@@ -1,9 +1,9 @@
 // Runs one sweep in a process of its own, so a test can run it in another mount namespace
 // or as another user. Usage:
-//   tavrin_sweep_helper [options] <now, seconds since the epoch> children <folder> <days> <depth>
-//   tavrin_sweep_helper [options] <now> size <folder>
-//   tavrin_sweep_helper [options] <now> category caches|trash|temp
-//   tavrin_sweep_helper [options] <now> preview|clean
+//   tavrin_sweep_helper <now, seconds since the epoch> [options] children <folder> <days> <depth>
+//   tavrin_sweep_helper <now> [options] size <folder>
+//   tavrin_sweep_helper <now> [options] category caches|trash|temp
+//   tavrin_sweep_helper <now> [options] preview|clean
 // Prints the count on standard output; preview and clean (every category) also print the
 // process's peak memory in KiB after it.
 // Options: --without-mount-root-attribute acts as a kernel whose statx does not report the
@@ -32,15 +32,21 @@ long long cleanCategory(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int first = 1;
-  for (; first < argc && std::string(argv[first]).starts_with("--"); ++first) {
-    if (std::string(argv[first]) == "--without-mount-root-attribute") platform::setMountRootAttributeForTesting(false);
-    else return 2;
-  }
-  argc -= first - 1;
-  argv += first - 1;
   if (argc < 3) return 2;
   platform::setNowForTesting(platform::TimePoint(std::chrono::seconds(std::atoll(argv[1]))));
+  // Options stand between the time and the sweep; the sweep's words are then read as if
+  // they came right after the time.
+  int options = 0;
+  for (; 2 + options < argc && std::string(argv[2 + options]).starts_with("--"); ++options) {
+    if (std::string(argv[2 + options]) == "--without-mount-root-attribute")
+      platform::setMountRootAttributeForTesting(false);
+    else
+      return 2;
+  }
+  argv[options + 1] = argv[1];
+  argc -= options;
+  argv += options;
+  if (argc < 3) return 2;
   const std::string what = argv[2];
   if ((what == "preview" || what == "clean") && argc == 3) {
     const Cleaner::Config config;
