@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "cleaner/foresight.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/walk.hpp"
 #include "platform/dir_reader.hpp"
@@ -170,7 +171,15 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, std::int64_t& b
     resisted(at, Why::Recent);
     return false;
   }
-  if (dryRun() || ::unlinkat(at.dir, at.name, 0) == 0) {
+  if (dryRun()) {
+    if (const int refusal = seen.haveStat ? foreseenRefusal(at.dir, at.name, seen.st) : 0; refusal != 0) {
+      resisted(at, whyOf(refusal), refusal);
+      return false;
+    }
+    if (seen.haveStat) bytes += freedBy(seen.st);
+    return true;
+  }
+  if (::unlinkat(at.dir, at.name, 0) == 0) {
     if (seen.haveStat) bytes += freedBy(seen.st);
     return true;
   }
@@ -251,7 +260,16 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bo
 }
 
 bool Remover::removeEmptyFolder(const Place& at) const {
-  if (dryRun() || ::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+  if (dryRun()) {
+    struct stat st;
+    const int refusal = ::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                            ? foreseenRefusal(at.dir, at.name, st)
+                            : 0;
+    if (refusal == 0) return true;
+    resisted(at, whyOf(refusal), refusal);
+    return false;
+  }
+  if (::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
   resisted(at, whyOf(errno), errno);
   return false;
 }

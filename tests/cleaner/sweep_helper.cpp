@@ -4,20 +4,23 @@
 //   tavrin_sweep_helper <now> [options] size <folder>
 //   tavrin_sweep_helper <now> [options] category caches|trash|temp
 //   tavrin_sweep_helper <now> [options] preview|clean
-// Prints the count on standard output; preview and clean (every category) also print the
-// process's peak memory in KiB after it.
+// Prints the count on standard output; preview and clean (every category, with details)
+// also print the process's peak memory in KiB after it and how many entries resisted.
 // Options: --without-mount-root-attribute acts as a kernel whose statx does not report the
-// mount-root attribute (before 5.8).
+// mount-root attribute (before 5.8); --account-files=<group file>:<passwd file> reads the
+// group and user databases from those files.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "cleaner/cleaner.hpp"
 #include "platform/clock.hpp"
 #include "platform/folder_open.hpp"
+#include "platform/shared_folder.hpp"
 
 namespace {
 
@@ -38,10 +41,17 @@ int main(int argc, char** argv) {
   // they came right after the time.
   int options = 0;
   for (; 2 + options < argc && std::string(argv[2 + options]).starts_with("--"); ++options) {
-    if (std::string(argv[2 + options]) == "--without-mount-root-attribute")
+    const std::string option = argv[2 + options];
+    constexpr std::string_view kAccounts = "--account-files=";
+    if (option == "--without-mount-root-attribute") {
       platform::setMountRootAttributeForTesting(false);
-    else
+    } else if (option.starts_with(kAccounts) && option.find(':') != std::string::npos) {
+      const std::size_t colon = option.find(':');
+      platform::useAccountFilesForTesting(option.substr(kAccounts.size(), colon - kAccounts.size()),
+                                          option.substr(colon + 1));
+    } else {
       return 2;
+    }
   }
   argv[options + 1] = argv[1];
   argc -= options;
@@ -49,11 +59,14 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::string what = argv[2];
   if ((what == "preview" || what == "clean") && argc == 3) {
+    // With details, as the command line runs them: every item's path is followed.
     const Cleaner::Config config;
-    const long long freed = what == "preview" ? Cleaner::preview(config).freed : Cleaner::run(config).freed;
+    Cleaner::Details details;
+    if (what == "preview") details = Cleaner::preview(config);
+    else Cleaner::run(config, &details);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%lld %ld\n", freed, usage.ru_maxrss);
+    std::printf("%lld %ld %zu\n", static_cast<long long>(details.freed), usage.ru_maxrss, details.resistedCount);
     return 0;
   }
   long long count = -1;
