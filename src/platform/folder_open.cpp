@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/shared_folder.hpp"
+
 namespace platform {
 namespace {
 
@@ -57,7 +59,7 @@ bool readLink(int dir, const char* name, std::string& target) {
 struct Step {
   Fd fd;
   struct stat st {};
-  bool othersWrite() const { return writableByOthers(st); }
+  bool shared() const { return writableByOthers(st); }
 };
 
 bool openRoot(std::vector<Step>& way) {
@@ -119,7 +121,7 @@ OpenedFolder openFolder(const std::string& path) {
     if (!next) {
       const int err = errno;
       struct stat st;
-      if ((err != ELOOP && err != ENOTDIR) || here.othersWrite() ||
+      if ((err != ELOOP && err != ENOTDIR) || here.shared() ||
           ::fstatat(here.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
         return out;
       std::string target;
@@ -130,10 +132,10 @@ OpenedFolder openFolder(const std::string& path) {
     }
     Step step{std::move(next)};
     if (::fstat(step.fd.get(), &step.st) != 0) return out;
-    if (here.othersWrite() && step.st.st_uid != self && step.st.st_uid != 0) return out;
+    if (here.shared() && step.st.st_uid != self && step.st.st_uid != 0) return out;
     way.push_back(std::move(step));
   }
-  out.shared = way.back().othersWrite() || (way.size() > 1 && way[way.size() - 2].othersWrite());
+  out.shared = way.back().shared() || (way.size() > 1 && way[way.size() - 2].shared());
   out.st = way.back().st;
   out.fd = Fd(::openat(way.back().fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return out;

@@ -10,9 +10,6 @@
 
 namespace platform {
 
-// Whether users other than the owner may add, rename or remove entries (/tmp, /var/tmp).
-inline bool writableByOthers(const struct stat& st) { return (st.st_mode & S_IWOTH) != 0; }
-
 struct OpenedFolder {
   Fd fd;
   struct stat st {};      // the folder itself
@@ -21,9 +18,10 @@ struct OpenedFolder {
 };
 
 // Opens the absolute `path` as a folder. Links on the way are followed as the kernel would,
-// except inside a folder that other users can write: there a link is never followed, and
-// only a folder of this user or of root is entered, since anyone could have put the other
-// kinds there. A relative path, a loop of links or a refused step opens nothing.
+// except inside a folder that other users can write (writableByOthers: everyone, or a
+// group someone else belongs to): there a link is never followed, and only a folder of
+// this user or of root is entered, since anyone could have put the other kinds there. A
+// relative path, a loop of links or a refused step opens nothing.
 OpenedFolder openFolder(const std::string& path);
 
 // Opens the entry `name` of the open folder `dir` as a folder, never through a link.

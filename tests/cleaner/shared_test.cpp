@@ -132,5 +132,69 @@ TEST_F(SharedTemp, AsAUserAnotherUsersFileInAWorldWritableFolderStays) {
   EXPECT_TRUE(exists(open));
 }
 
+// A folder that the user's group lets someone else write is shared as one that everyone
+// may write: there only the user's own entries go, and a link put in place of a folder is
+// not followed. A user's private group, whose only member is the user, shares nothing.
+struct GroupCase {
+  const char* label;
+  const char* groups;  // /etc/group lines; the folders belong to group 1000
+  const char* users;   // /etc/passwd lines; the clean runs as uid 1000
+  bool shared;
+};
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.label; }
+
+class SharedByGroup : public SharedTemp, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(SharedByGroup, OnlyTheUsersOwnEntriesGoWhereSomeoneElseCanWrite) {
+  constexpr uid_t kUser = 1000;
+  const GroupCase& c = GetParam();
+  if (const std::string why = testing_support::whyCannotRunAs(kUser); !why.empty()) GTEST_SKIP() << why;
+  const testing_support::ScratchWorld reachable(testing_support::Reach::Unprivileged);
+  const std::string groups = reachable.base() + "/group";
+  const std::string users = reachable.base() + "/passwd";
+  testing_support::writeText(groups, c.groups);
+  testing_support::writeText(users, c.users);
+  // A folder the group writes, as /srv/family is, holding the user's download folder and a
+  // link that a member put beside it.
+  const std::string family = folder(reachable.base() + "/family");
+  const std::string downloads = folder(family + "/downloads");
+  own(file(downloads + "/mine", 100, 9 * kDay), kUser);
+  own(file(downloads + "/theirs", 200, 9 * kDay), kNobody);
+  const std::string docs = folder(reachable.home() + "/Documents");
+  own(file(docs + "/report", 400, 9 * kDay), kUser);
+  own(docs, kUser);
+  link(family + "/planted", docs);
+  for (const std::string& dir : {family, downloads}) {
+    ASSERT_EQ(::lchown(dir.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0775), 0);
+  }
+  age(downloads, 9 * kDay);
+  const std::string sweep = testing_support::asUserInShell(kUser) +
+                            helper(now(), reachable.reachableCopy(TAVRIN_SWEEP_HELPER)) + " " +
+                            quoted("--account-files=" + groups + ":" + users) + " children ";
+  int status = 0;
+  const std::string output =
+      run(sweep + quoted(downloads) + " 3 1 && " + sweep + quoted(family + "/planted") + " 3 1", status);
+  EXPECT_EQ(output, c.shared ? "100\n0\n" : "300\n400\n");
+  EXPECT_FALSE(exists(downloads + "/mine"));
+  EXPECT_EQ(exists(downloads + "/theirs"), c.shared);
+  EXPECT_EQ(exists(docs + "/report"), c.shared);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, SharedByGroup,
+    ::testing::Values(
+        GroupCase{"a_listed_member", "family:x:1000:me,sam\n", "me:x:1000:1000::/:/bin/sh\nsam:x:1001:1001::/:/bin/sh\n",
+                  true},
+        GroupCase{"another_users_primary_group", "family:x:1000:\n",
+                  "me:x:1000:1000::/:/bin/sh\nsam:x:1001:1000::/:/bin/sh\n", true},
+        GroupCase{"no_member_known", "family:x:1000:\n", "me:x:1000:100::/:/bin/sh\n", true},
+        GroupCase{"not_in_the_database", "users:x:100:\n", "me:x:1000:1000::/:/bin/sh\n", true},
+        GroupCase{"the_users_private_group", "me:x:1000:\n", "me:x:1000:1000::/:/bin/sh\n", false},
+        GroupCase{"listing_only_the_user", "family:x:1000:me\n",
+                  "me:x:1000:100::/:/bin/sh\nsam:x:1001:1001::/:/bin/sh\n", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace cleaner_test
