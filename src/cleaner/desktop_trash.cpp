@@ -3,12 +3,14 @@
 // is only a fallback, since a file moved to the trash keeps the time of its last edit.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cleaner/desktop_trash.hpp"
@@ -24,6 +26,7 @@ namespace {
 constexpr std::string_view kInfoSuffix = ".trashinfo";
 constexpr std::size_t kMostInfoBytes = 64 * 1024;          // an info file is a few lines
 constexpr std::size_t kMostSizesBytes = 16 * 1024 * 1024;  // a line per trashed folder
+constexpr std::string_view kSizesTemp = "directorysizes.new-";  // followed by the writer's pid
 
 // The text of the plain file `name` of `dir`, in scope and no larger than `most`, with its
 // lstat in `st`; nothing when it is not such a file or cannot be read.
@@ -76,7 +79,7 @@ void dropSizes(int trash, const Scope& scope, const std::set<std::string>& gone)
   if (!text) return;
   const std::string kept = withoutItems(*text, gone);
   if (kept.size() == text->size()) return;
-  const std::string temp = "directorysizes.new-" + std::to_string(::getpid());
+  const std::string temp = std::string(kSizesTemp) + std::to_string(::getpid());
   platform::Fd out(::openat(trash, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             st.st_mode & 07777));
   if (!out) return;
@@ -89,6 +92,35 @@ void dropSizes(int trash, const Scope& scope, const std::set<std::string>& gone)
 
 bool skipped(const std::string& name) { return hiddenName(name) || protectedName(name); }
 
+// A part of the trash that may be trusted: a real folder (openBelow follows no link) of
+// this user that can be read.
+bool ownPart(const SweptFolder& part) {
+  struct stat st;
+  return part && ::fstat(part.fd.get(), &st) == 0 && st.st_uid == ::geteuid() &&
+         ::faccessat(part.fd.get(), ".", R_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// What a rewrite of directorysizes killed before its rename left behind: a temporary file
+// whose process is gone.
+std::int64_t removeStaleSizes(const SweptFolder& top) {
+  std::int64_t freed = 0;
+  for (const platform::DirEntry& entry : entriesOf(top)) {
+    if (!entry.name.starts_with(kSizesTemp)) continue;
+    const std::string digits = entry.name.substr(kSizesTemp.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::fstatat(top.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    freed += Remover(top.scope)
+                 .remove({top.fd.get(), top.path, entry.name.c_str()}, platform::EntryType::File, &st,
+                         Remover::Where::ThisThread)
+                 .bytes;
+  }
+  return freed;
+}
+
 }  // namespace
 
 std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
@@ -99,42 +131,40 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
     if (!top) return 0;
     const SweptFolder files = openBelow(top, "files");
     const SweptFolder info = openBelow(top, "info");
+    // Without its info files the age of an item cannot be told (its own time may be years
+    // old though it was trashed an hour ago); without its items every info file would look
+    // orphaned. Either part untrusted leaves the whole trash alone.
+    if (!ownPart(files) || !ownPart(info)) return 0;
     std::set<std::string> gone;
-    if (files) {
-      const Remover remover(files.scope);
-      for (const platform::DirEntry& entry : entriesOf(files)) {
-        if (skipped(entry.name)) continue;
-        struct stat st;
-        if (::fstatat(files.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !files.scope.holds(st))
-          continue;
-        const std::string infoName = entry.name + std::string(kInfoSuffix);
-        const std::optional<struct timespec> date =
-            info ? trashedAt(info.fd.get(), infoName, info.scope) : std::nullopt;
-        if (!olderThan(date ? *date : modified(st), cutoff)) continue;
-        // The item first; its info only once the item is wholly gone, so that what
-        // resisted can still be restored from the file manager.
-        const Removal removal = remover.remove({files.fd.get(), files.path, entry.name.c_str()}, entry.type, &st,
-                                               Remover::Where::AllWorkers);
-        freed += removal.bytes;
-        if (!removal.gone) continue;
-        gone.insert(entry.name);
-        if (info) freed += removeInfo(info, infoName);
-      }
+    const Remover remover(files.scope);
+    for (const platform::DirEntry& entry : entriesOf(files)) {
+      if (skipped(entry.name)) continue;
+      struct stat st;
+      if (::fstatat(files.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !files.scope.holds(st))
+        continue;
+      const std::string infoName = entry.name + std::string(kInfoSuffix);
+      const std::optional<struct timespec> date = trashedAt(info.fd.get(), infoName, info.scope);
+      if (!olderThan(date ? *date : modified(st), cutoff)) continue;
+      // The item first; its info only once the item is wholly gone, so that what resisted
+      // can still be restored from the file manager.
+      const Removal removal = remover.remove({files.fd.get(), files.path, entry.name.c_str()}, entry.type, &st,
+                                             Remover::Where::AllWorkers);
+      freed += removal.bytes;
+      if (!removal.gone) continue;
+      gone.insert(entry.name);
+      freed += removeInfo(info, infoName);
     }
     // Info files whose item is gone (removed by hand, or never moved in) go when old.
-    if (info) {
-      for (const platform::DirEntry& entry : entriesOf(info)) {
-        const std::string& name = entry.name;
-        if (skipped(name) || !name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size()) continue;
-        const std::string item = name.substr(0, name.size() - kInfoSuffix.size());
-        struct stat st;
-        if (files && ::fstatat(files.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
-        if (files && errno != ENOENT) continue;
-        const std::optional<struct timespec> date = trashedAt(info.fd.get(), name, info.scope);
-        if (date && olderThan(*date, cutoff)) freed += removeInfo(info, name);
-      }
+    for (const platform::DirEntry& entry : entriesOf(info)) {
+      const std::string& name = entry.name;
+      if (skipped(name) || !name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size()) continue;
+      const std::string item = name.substr(0, name.size() - kInfoSuffix.size());
+      struct stat st;
+      if (::fstatat(files.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) continue;
+      const std::optional<struct timespec> date = trashedAt(info.fd.get(), name, info.scope);
+      if (date && olderThan(*date, cutoff)) freed += removeInfo(info, name);
     }
+    freed += removeStaleSizes(top);
     if (!gone.empty() && !Remover(top.scope).dryRun()) dropSizes(top.fd.get(), top.scope, gone);
   } catch (...) {  // out of memory: keep what went
   }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,15 @@ class DesktopTrash : public PinnedWorld {
   std::string trash() const { return home() + "/.local/share/Trash"; }
   std::string item(const std::string& name) const { return trash() + "/files/" + name; }
   std::string info(const std::string& name) const { return trash() + "/info/" + name + ".trashinfo"; }
+
+ public:
+  // Moves the trash's folder `part` aside and puts a link to it in its place.
+  void moveAside(const std::string& part) {
+    std::filesystem::rename(part, trash() + "/aside");
+    ASSERT_EQ(::symlink((trash() + "/aside").c_str(), part.c_str()), 0);
+  }
+
+ protected:
 
   // An info file as file managers write it, saying the item was trashed `ago` seconds back.
   void trashedAgo(const std::string& name, double ago) {
@@ -107,6 +121,55 @@ TEST_F(DesktopTrash, AnItemThatResistsKeepsItsInfoAndDirectorySizesFollows) {
   EXPECT_FALSE(exists(info("plain dir")));
   EXPECT_EQ(testing_support::readText(trash() + "/directorysizes"),
             "100 1700000000 with-fifo\n300 1700000000 young%20dir\nnot a line\n");
+}
+
+// A trash whose items or info files cannot be trusted is left alone: without the info the
+// photo trashed an hour ago would be judged by its years-old time, and without the items
+// every info file would look orphaned.
+TEST_F(DesktopTrash, ATrashWithAPartThatIsNotItsOwnFolderIsLeftAlone) {
+  const struct {
+    const char* label;
+    std::function<void(DesktopTrash&, const std::string& part)> spoil;
+    const char* part;
+  } cases[] = {
+      {"files_is_a_link", [](DesktopTrash& t, const std::string& part) { t.moveAside(part); }, "files"},
+      {"info_is_a_link", [](DesktopTrash& t, const std::string& part) { t.moveAside(part); }, "info"},
+      {"info_is_missing", [](DesktopTrash&, const std::string& part) { std::filesystem::remove_all(part); }, "info"},
+      {"files_of_another_user", [](DesktopTrash&, const std::string& part) { ::lchown(part.c_str(), 1001, 1001); },
+       "files"},
+      {"info_of_another_user", [](DesktopTrash&, const std::string& part) { ::lchown(part.c_str(), 1001, 1001); },
+       "info"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(trash());
+    file(item("photo.jpg"), 100, 900 * kDay);
+    trashedAgo("photo.jpg", kHour);
+    file(item("old.txt"), 200, 900 * kDay);
+    trashedAgo("old.txt", 30 * kDay);
+    trashedAgo("orphan", 30 * kDay);
+    c.spoil(*this, trash() + "/" + c.part);
+    EXPECT_EQ(Cleaner::cleanTrash(7).freed, 0) << c.label;
+    const std::string files = std::string(c.part) == "files" && exists(trash() + "/aside") ? trash() + "/aside"
+                                                                                          : trash() + "/files";
+    EXPECT_TRUE(exists(files + "/photo.jpg")) << c.label;
+    EXPECT_TRUE(exists(files + "/old.txt")) << c.label;
+  }
+}
+
+// A rewrite of directorysizes killed before its rename leaves its temporary file; the next
+// clean removes it once its writer is gone, never a live writer's.
+TEST_F(DesktopTrash, ATemporaryFileOfAKilledRewriteGoes) {
+  folder(trash() + "/files");
+  folder(trash() + "/info");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string stale = file(trash() + "/directorysizes.new-" + std::to_string(gone), 50);
+  const std::string live = file(trash() + "/directorysizes.new-" + std::to_string(::getppid()), 60);
+  EXPECT_EQ(Cleaner::cleanTrash(7).freed, 50);
+  EXPECT_FALSE(exists(stale));
+  EXPECT_TRUE(exists(live));
 }
 
 TEST(TrashInfo, DeletionDateIsLocalTimeInItsGroup) {
