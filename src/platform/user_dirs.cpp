@@ -1,8 +1,6 @@
 #include "platform/user_dirs.hpp"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/file_text.hpp"
 #include "platform/places.hpp"
 
 namespace platform {
@@ -75,11 +73,9 @@ std::string userDirIn(std::string_view text, std::string_view key, const std::st
 }
 
 std::string userDir(std::string_view key) {
-  std::ifstream in(configHome() + "/user-dirs.dirs", std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return userDirIn(text.str(), key, home());
+  // A FIFO or a device in its place, or a file cut short by the bound, names no folder.
+  const FileText file = readFileText(configHome() + "/user-dirs.dirs");
+  return file.complete ? userDirIn(file.text, key, home()) : std::string();
 }
 
 }  // namespace platform

@@ -10,7 +10,8 @@ namespace platform {
 // as the xdg-user-dirs format writes it: `XDG_<KEY>_DIR="$HOME/…"` or an absolute path in
 // double quotes, a backslash taking the next character as it is (an escaped "\$HOME" is
 // a literal name). "" when the file or the line is missing or the value is not absolute
-// once $HOME is expanded.
+// once $HOME is expanded; "" too when the file is no regular file or is over 1 MiB
+// (platform/file_text.hpp).
 std::string userDir(std::string_view key);
 
 // The same, parsed from the text of such a file, with `home` for $HOME.
