@@ -1,0 +1,97 @@
+#include "core/keep_scan.hpp"
+
+#include "core/keep_value.hpp"
+#include "core/lenient_tokens.hpp"
+
+namespace Cz {
+namespace {
+
+using lenient::Kind;
+using lenient::Token;
+
+constexpr std::string_view kKeepKey = "keep";
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : tokens_(text) {}
+
+  KeepScan scan() {
+    for (Token token = tokens_.next(); token.kind != Kind::End; token = tokens_.next()) {
+      if (token.kind != Kind::String && token.kind != Kind::Word) continue;
+      if (token.text == kKeepKey && !token.broken && followedByColon()) {
+        tokens_.next();
+        result_.found = true;
+        readValue();
+      } else if (token.text.find(kKeepKey) != std::string::npos) {
+        result_.whole = false;
+      }
+    }
+    return result_;
+  }
+
+ private:
+  bool followedByColon() { return tokens_.peek().kind == Kind::Colon; }
+
+  void take(const Token& string) {
+    if (string.broken) result_.whole = false;
+    else result_.entries.push_back(string.text);
+  }
+
+  // The value after a keep key's colon.
+  void readValue() {
+    const Token token = tokens_.next();
+    if (token.kind == Kind::Open) return readContainer(token.bracket);
+    const bool named = token.kind == Kind::String && !followedByColon();
+    const bool nothing = token.kind == Kind::Word && lenient::isJsonLiteral(token.text);
+    if (named) take(token);
+    else if (!nothing) result_.whole = false;  // no value, or the next key in its place
+  }
+
+  // Everything up to the bracket that closes `opening`, without recursion, so a hostile
+  // depth costs only a byte per level.
+  void readContainer(char opening) {
+    std::string open(1, opening);
+    while (!open.empty()) {
+      const Token token = tokens_.next();
+      const bool inObject = open.back() == '{';
+      switch (token.kind) {
+        case Kind::End: result_.whole = false; return;
+        case Kind::Open: open += token.bracket; break;
+        case Kind::Close:
+          // Another bracket than the open one: this value's own end was lost.
+          if (token.bracket != (inObject ? '}' : ']')) return lost();
+          open.pop_back();
+          break;
+        case Kind::Comma: break;
+        case Kind::Colon:
+          if (!inObject) return lost();
+          break;
+        case Kind::String:
+          if (!followedByColon()) {
+            take(token);
+          } else if (!inObject) {
+            return lost();  // a key where a list goes on: its "]" was lost before the next setting
+          } else if (token.broken) {
+            result_.whole = false;
+          } else if (namesPath(token.text)) {
+            result_.entries.push_back(token.text);
+          }
+          break;
+        case Kind::Word:
+          if (!lenient::isJsonLiteral(token.text)) result_.whole = false;
+          break;
+      }
+    }
+  }
+
+  void lost() { result_.whole = false; }
+
+  lenient::Tokens tokens_;
+  KeepScan result_;
+};
+
+}  // namespace
+
+KeepScan scanKeep(std::string_view text) { return Scanner(text).scan(); }
+
+}  // namespace Cz
