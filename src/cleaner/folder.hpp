@@ -15,6 +15,7 @@
 #include "platform/entry.hpp"
 #include "platform/fd.hpp"
 #include "platform/folder_open.hpp"
+#include "platform/shared_folder.hpp"
 
 namespace Cleaner::detail {
 
@@ -40,7 +41,8 @@ inline SweptFolder openSwept(const std::string& path) {
 }
 
 // A subfolder of an open folder of the sweep, in its scope, not through a link and not a
-// mount point.
+// mount point. Below a folder that other users can write, only this user's entries are in
+// scope, at every depth.
 inline SweptFolder openBelow(int dir, const char* name, const Scope& scope) {
   SweptFolder folder;
   folder.fd = platform::openFolderAt(dir, name);
@@ -50,6 +52,7 @@ inline SweptFolder openBelow(int dir, const char* name, const Scope& scope) {
       scope.holds(st)) {
     folder.id = platform::idOf(st);
     folder.scope = scope;
+    if (platform::writableByOthers(st)) folder.scope.owner = ::geteuid();
     folder.hiddenByFlag = hiddenFlag(st);
   } else {
     folder.fd.reset();

@@ -12,6 +12,7 @@
 #include "platform/dir_reader.hpp"
 #include "platform/dir_stack.hpp"
 #include "platform/folder_open.hpp"
+#include "platform/shared_folder.hpp"
 
 namespace Cleaner::detail {
 
@@ -44,6 +45,10 @@ namespace {
 // Notes kept on each folder of a walk on one thread.
 constexpr unsigned kResisted = 1;  // something below stays, so the folder stays too
 constexpr unsigned kGuarded = 2;   // its entries are checked by their paths
+constexpr unsigned kShared = 4;    // only this user's entries go below it
+
+unsigned markOf(const Below& below) { return (below.guarded ? kGuarded : 0) | (below.shared ? kShared : 0); }
+Below belowOf(unsigned mark) { return {(mark & kGuarded) != 0, (mark & kShared) != 0}; }
 
 // Why a removal that the system refused failed.
 Why whyOf(int error) {
@@ -57,22 +62,17 @@ Why whyOf(int error) {
   }
 }
 
-// Why an entry outside the scope is.
-Why outOfScope(const struct stat& st, const Scope& scope) {
-  return st.st_dev != scope.dev ? Why::OtherFileSystem : Why::OtherUser;
-}
-
 // One removal on this thread: a walk over the tree of one entry with its own stack of
 // folders, which bounds the descriptors it holds whatever the depth.
 class Job {
  public:
   Job(const Remover& remover, std::size_t stackLimit) : remover_(remover), stack_(stackLimit) {}
 
-  Removal run(const Place& at, const Look& seen, bool guarded, bool top,
+  Removal run(const Place& at, const Look& seen, Below below, bool top,
               const std::optional<platform::FolderId>& judged) {
-    Entered first = remover_.handle(at, seen, guarded, top, judged, bytes_);
+    Entered first = remover_.handle(at, seen, below, top, judged, bytes_);
     if (first.step != Step::Entered) return {bytes_, first.step == Step::Done};
-    stack_.push(std::move(first.fd), first.id, at.name, first.guarded ? kGuarded : 0);
+    stack_.push(std::move(first.fd), first.id, at.name, markOf(first.below));
     enter(remover_.tracksPaths() ? at.path() : std::string());
     // The walk adds to bytes_: it must finish before bytes_ is read (the clauses of a
     // braced list are evaluated left to right).
@@ -108,12 +108,12 @@ class Job {
       const Look seen = look(at.dir, at.name, entry->type, nullptr, Remover::needsStat(entry->type));
       if (seen.vanished) continue;
       Entered step =
-          remover_.handle(at, seen, (stack_.mark() & kGuarded) != 0, false, std::nullopt, bytes_);
+          remover_.handle(at, seen, belowOf(stack_.mark()), false, std::nullopt, bytes_);
       // Resisted means nothing was entered, so the folder on top is still this entry's parent.
       if (step.step == Step::Resisted) stack_.mark() |= kResisted;
       if (step.step == Step::Entered) {
         std::string path = remover_.tracksPaths() ? at.path() : std::string();
-        stack_.push(std::move(step.fd), step.id, std::move(entry->name), step.guarded ? kGuarded : 0);
+        stack_.push(std::move(step.fd), step.id, std::move(entry->name), markOf(step.below));
         enter(std::move(path));
       }
     }
@@ -156,15 +156,23 @@ std::int64_t Remover::freedBy(const struct stat& st) const {
   return context_ && context_->lastLinkGone(st) ? st.st_size : 0;
 }
 
-bool Remover::removeNonFolder(const Place& at, const Look& seen, std::int64_t& bytes) const {
+std::optional<Why> Remover::outside(const struct stat& st, bool shared) const {
+  if (st.st_dev != scope_.dev) return Why::OtherFileSystem;
+  if (!scope_.holds(st) || (shared && st.st_uid != ::geteuid())) return Why::OtherUser;
+  return std::nullopt;
+}
+
+bool Remover::removeNonFolder(const Place& at, const Look& seen, bool shared, std::int64_t& bytes) const {
   // Sockets, FIFOs and device nodes stay; so does anything whose kind cannot be told.
   if (seen.type != EntryType::File && seen.type != EntryType::Link) {
     resisted(at, Why::Special);
     return false;
   }
   // In a shared folder an entry whose owner cannot be told stays.
-  if (seen.haveStat ? !scope_.holds(seen.st) : scope_.owner.has_value()) {
-    resisted(at, seen.haveStat ? outOfScope(seen.st, scope_) : Why::OtherUser);
+  if (const std::optional<Why> why =
+          seen.haveStat ? outside(seen.st, shared)
+                        : (scope_.owner || shared ? std::optional<Why>(Why::OtherUser) : std::nullopt)) {
+    resisted(at, *why);
     return false;
   }
   if (seen.haveStat && keptAsRecent(scope_, seen.st)) {
@@ -188,10 +196,10 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, std::int64_t& b
   return false;
 }
 
-Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bool top,
+Entered Remover::handle(const Place& at, const Look& seenFirst, Below below, bool top,
                         const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const {
   Entered out;
-  if (guarded) {
+  if (below.guarded) {
     if (const Step step = byPath(at); step != Step::Entered) {
       out.step = step;
       return out;
@@ -209,8 +217,12 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bo
         return out;
       }
       // A mount point stays, and nothing below it is touched.
-      if (mountRoot || !scope_.holds(st)) {
-        resisted(at, mountRoot ? Why::MountPoint : outOfScope(st, scope_));
+      if (mountRoot) {
+        resisted(at, Why::MountPoint);
+        return out;
+      }
+      if (const std::optional<Why> why = outside(st, below.shared)) {
+        resisted(at, *why);
         return out;
       }
       // The folder opened must be the one that was judged, not one put in its place since.
@@ -225,8 +237,10 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bo
       out.id = platform::idOf(st);
       // Below a folder that holds no kept path and nothing an earlier item took, no path
       // needs checking.
-      out.guarded = guarded && (context_->keep().reachesBelow(at.path()) ||
-                                (dryRun() && context_->overlapsEarlier(at.path())));
+      out.below.guarded = below.guarded && (context_->keep().reachesBelow(at.path()) ||
+                                            (dryRun() && context_->overlapsEarlier(at.path())));
+      // Other users could have put anything below a folder they can write.
+      out.below.shared = below.shared || (!scope_.owner && platform::writableByOthers(st));
       return out;
     }
     const int err = errno;
@@ -236,7 +250,7 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bo
       // with EBUSY). A preview cannot see inside, so it counts on it staying.
       struct stat st;
       out.step = Step::Resisted;
-      if (::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope_.holds(st)) return out;
+      if (::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || outside(st, below.shared)) return out;
       if (!dryRun() && (::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT)) {
         out.step = Step::Done;
         return out;
@@ -255,7 +269,7 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, bool guarded, bo
       return out;
     }
   }
-  out.step = removeNonFolder(at, seen, bytes) ? Step::Done : Step::Resisted;
+  out.step = removeNonFolder(at, seen, below.shared, bytes) ? Step::Done : Step::Resisted;
   return out;
 }
 
@@ -280,9 +294,9 @@ void Remover::itemDone(const std::string& path, const Removal& removal, const Lo
   context_->item(path, removal.bytes, !removal.gone, seen.haveStat ? modified(seen.st).tv_sec : 0);
 }
 
-Removal Remover::removeApart(const Place& at, const Look& seen, bool guarded, bool top,
+Removal Remover::removeApart(const Place& at, const Look& seen, Below below, bool top,
                              const std::optional<platform::FolderId>& judged) const {
-  return Job(*this, stackLimit_).run(at, seen, guarded, top, judged);
+  return Job(*this, stackLimit_).run(at, seen, below, top, judged);
 }
 
 Removal Remover::remove(const Place& at, EntryType type, const struct stat* known, Where where) const {
@@ -295,7 +309,7 @@ Removal Remover::remove(const Place& at, EntryType type, const struct stat* know
   } else {
     std::optional<platform::FolderId> judged;
     if (first.haveStat && first.type == EntryType::Folder) judged = platform::idOf(first.st);
-    removal = removeApart(at, first, context_ && guards(at.path()), true, judged);
+    removal = removeApart(at, first, {context_ && guards(at.path()), false}, true, judged);
   }
   if (context_) itemDone(at.path(), removal, first);
   return removal;

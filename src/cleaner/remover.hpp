@@ -55,13 +55,18 @@ struct Place {
 // How one entry of a folder being removed fared.
 enum class Step { Done, Resisted, Entered };
 
-// A folder entered to be taken apart: its descriptor, and whether what it holds must be
-// checked path by path (see Remover::guards).
+// What holds for every entry below a folder being taken apart, passed down as it is entered.
+struct Below {
+  bool guarded = false;  // checked path by path (see Remover::guards)
+  bool shared = false;   // inside a folder other users can write: only this user's entries go
+};
+
+// A folder entered to be taken apart: its descriptor, and what holds below it.
 struct Entered {
   Step step = Step::Done;
   platform::Fd fd;
   platform::FolderId id;
-  bool guarded = false;
+  Below below;
 };
 
 class Remover {
@@ -97,22 +102,24 @@ class Remover {
 
   // One entry of the folder at `at.dir` as `seen`: a non-folder is removed (its size added
   // to `bytes`), a folder is opened to be taken apart. `top` is the entry handed to the
-  // remover, which must be the folder `judged` when that is known. `guarded` says whether
-  // the entry must be checked by its path (see guards).
-  Entered handle(const Place& at, const Look& seen, bool guarded, bool top,
+  // remover, which must be the folder `judged` when that is known. `below` is what holds
+  // below the folder that holds the entry.
+  Entered handle(const Place& at, const Look& seen, Below below, bool top,
                  const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const;
   // Removes a folder emptied of everything; true when it is gone.
   bool removeEmptyFolder(const Place& at) const;
   // The entry at `at` as `seen`, taken apart on this thread: handle() and, for a folder,
   // all it holds.
-  Removal removeApart(const Place& at, const Look& seen, bool guarded, bool top,
+  Removal removeApart(const Place& at, const Look& seen, Below below, bool top,
                       const std::optional<platform::FolderId>& judged) const;
 
  private:
   // Whether the guarded entry at `at` stays (kept) or is already gone (taken by an earlier
   // item of the preview); Step::Entered when neither.
   Step byPath(const Place& at) const;
-  bool removeNonFolder(const Place& at, const Look& seen, std::int64_t& bytes) const;
+  bool removeNonFolder(const Place& at, const Look& seen, bool shared, std::int64_t& bytes) const;
+  // Whether the entry `st` lies outside what this removal may touch, and why.
+  std::optional<Why> outside(const struct stat& st, bool shared) const;
   // The bytes that removing one name of the file `st` frees.
   std::int64_t freedBy(const struct stat& st) const;
   void resisted(const Place& at, Why why, int error = 0) const;

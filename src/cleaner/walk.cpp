@@ -31,7 +31,7 @@ struct Folder {
   std::atomic<bool> resisted{false};
   bool removing = false;
   bool top = false;  // removing: the entry the remover was handed, an item of the run
-  bool guarded = false;  // removing: its entries are checked by their paths
+  Below below;  // removing: what holds below its parent, and below itself once it is entered
   bool gone = false;       // removing, when it was settled without being entered
   std::size_t depth = 1;   // walked: the swept folder is 1
   Look seen;               // removing: the entry as its parent's listing saw it
@@ -109,8 +109,11 @@ class Walk {
 
   bool overBudget() const { return open_.load(std::memory_order_relaxed) >= budget_.openFolders; }
 
-  bool accepts(const SweptFolder& child, const Folder& folder) const {
-    return child && rules_->walks(child) && (!folder.expect || child.id == *folder.expect);
+  // A subfolder is walked by the rules of the walk's own scope; one that other users can
+  // write, inside a folder they cannot, would need a narrower one and is left as it is.
+  bool accepts(const SweptFolder& child, const std::optional<platform::FolderId>& expect) const {
+    return child && child.scope.owner == remover_.scope().owner && rules_->walks(child) &&
+           (!expect || child.id == *expect);
   }
 
   // What went of a folder being taken apart counts for the walk and for its item.
@@ -130,7 +133,7 @@ class Walk {
     if (!folder.fd) {
       if (overBudget()) return walkHere(folder);
       SweptFolder child = openBelow(folder.parentFd(), folder.name.c_str(), remover_.scope());
-      if (!accepts(child, folder)) return;
+      if (!accepts(child, folder.expect)) return;
       folder.fd = std::move(child.fd);
       open_.fetch_add(1);
     }
@@ -158,7 +161,7 @@ class Walk {
             auto item = child(folder, entry.name);
             item->removing = true;
             item->top = true;
-            item->guarded = remover_.tracksPaths() && remover_.guards(at.path());
+            item->below.guarded = remover_.tracksPaths() && remover_.guards(at.path());
             item->seen = look(dir, entry.name, entry.type, &verdict.st, false);
             item->expect = platform::idOf(verdict.st);
             item->item = item.get();
@@ -179,7 +182,7 @@ class Walk {
   // the bounded folder stack.
   void walkHere(const Folder& folder) {
     SweptFolder start = openBelow(folder.parentFd(), folder.name.c_str(), remover_.scope());
-    if (!accepts(start, folder)) return;
+    if (!accepts(start, folder.expect)) return;
     platform::DirStack stack(budget_.stackLimit);
     stack.push(std::move(start.fd), start.id, std::string());
     // The path of the folder on top, when paths are followed, and its length before each.
@@ -206,7 +209,7 @@ class Walk {
         case Verdict::What::Count: bytes += verdict.st.st_size; break;
         case Verdict::What::Enter: {
           SweptFolder child = openBelow(dir, name, remover_.scope());
-          if (child && rules_->walks(child) && (!verdict.expect || child.id == *verdict.expect)) {
+          if (accepts(child, verdict.expect)) {
             lengths.push_back(path.size());
             if (remover_.tracksPaths()) path = at.path();
             stack.push(std::move(child.fd), child.id, std::move(entry->name));
@@ -230,19 +233,19 @@ class Walk {
     const Place self{folder.parentFd(), parentPath, folder.name.c_str()};
     if (!folder.fd) {
       if (overBudget()) {
-        const Removal removal = remover_.removeApart(self, folder.seen, folder.guarded, folder.top, folder.expect);
+        const Removal removal = remover_.removeApart(self, folder.seen, folder.below, folder.top, folder.expect);
         add(folder, removal.bytes);
         folder.gone = removal.gone;
         return;
       }
-      Entered entered = remover_.handle(self, folder.seen, folder.guarded, folder.top, folder.expect, bytes);
+      Entered entered = remover_.handle(self, folder.seen, folder.below, folder.top, folder.expect, bytes);
       if (entered.step != Step::Entered) {
         add(folder, bytes);
         folder.gone = entered.step == Step::Done;
         return;
       }
       folder.fd = std::move(entered.fd);
-      folder.guarded = entered.guarded;
+      folder.below = entered.below;
       open_.fetch_add(1);
     }
     const int dir = folder.fd.get();
@@ -255,14 +258,14 @@ class Walk {
       if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
         auto sub = child(folder, entry.name);
         sub->removing = true;
-        sub->guarded = folder.guarded;
+        sub->below = folder.below;
         sub->seen = seen;
         sub->item = folder.item;
         queue(folder, std::move(sub), worker);
         continue;
       }
       const Place at{dir, path, entry.name};
-      const Entered step = remover_.handle(at, seen, folder.guarded, false, std::nullopt, bytes);
+      const Entered step = remover_.handle(at, seen, folder.below, false, std::nullopt, bytes);
       if (step.step == Step::Resisted) folder.resisted = true;
     }
     add(folder, bytes);
@@ -338,7 +341,7 @@ Removal removeFolder(const Scope& scope, const Place& at, const Look& seen) {
   if (walk.remover().tracksPaths()) {
     folder->outsidePath = at.dirPath;
     folder->rootPath = at.path();
-    folder->guarded = walk.remover().guards(folder->rootPath);
+    folder->below.guarded = walk.remover().guards(folder->rootPath);
   }
   folder->removing = true;
   folder->top = true;

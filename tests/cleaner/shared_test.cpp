@@ -196,5 +196,37 @@ INSTANTIATE_TEST_SUITE_P(
                   "me:x:1000:100::/:/bin/sh\nsam:x:1001:1001::/:/bin/sh\n", false}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The owner rule holds at every depth below a folder that other users can write, even
+// inside a folder they cannot: a world-writable trash files/, a world-writable folder inside
+// an old item, and one a walk meets in the caches.
+TEST_F(SharedTemp, BelowAFolderOthersCanWriteOnlyOwnEntriesGoAtAnyDepth) {
+  const std::string files = home() + "/.local/share/Trash/files";
+  sharedFolder(files);
+  folder(home() + "/.local/share/Trash/info");
+  own(file(files + "/their-item", 100, 30 * kDay), kOther);
+  file(files + "/my-item", 200, 30 * kDay);
+  const std::string old = home() + "/.Trash/old";
+  sharedFolder(old + "/drop");
+  own(file(old + "/drop/theirs", 300, 30 * kDay), kOther);
+  file(old + "/drop/mine", 400, 30 * kDay);
+  age(old + "/drop", 30 * kDay);
+  age(old, 30 * kDay);
+  const std::string caches = home() + "/Library/Caches";
+  sharedFolder(caches + "/open");
+  own(file(caches + "/open/theirs-old", 500, 30 * kDay), kOther);
+  Cleaner::Config trashAndCaches;
+  trashAndCaches.logs = trashAndCaches.temp = trashAndCaches.xcode = trashAndCaches.updates =
+      trashAndCaches.downloads = false;
+  const Cleaner::Details preview = Cleaner::preview(trashAndCaches);
+  Cleaner::Details clean;
+  EXPECT_EQ(Cleaner::run(trashAndCaches, &clean).freed, 200 + 400);
+  EXPECT_EQ(preview.freed, clean.freed);
+  EXPECT_TRUE(exists(files + "/their-item"));
+  EXPECT_FALSE(exists(files + "/my-item"));
+  EXPECT_TRUE(exists(old + "/drop/theirs"));
+  EXPECT_FALSE(exists(old + "/drop/mine"));
+  EXPECT_TRUE(exists(caches + "/open/theirs-old"));
+}
+
 }  // namespace
 }  // namespace cleaner_test
