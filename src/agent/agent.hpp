@@ -23,11 +23,12 @@ void removeAgent();
 // Installs or removes the agent when the settings and the registration disagree.
 void syncAgentWithConfig();
 
-// Decides whether an automatic clean is due and runs at most one.
-void runCheck();
+// Decides whether an automatic clean is due and runs at most one. False when one was due
+// but refused because the keep list cannot be read (core/records.hpp: doClean logs it).
+bool runCheck();
 
 // The same check with the disk reading supplied, so that a threshold can be hit exactly.
 // `readDisk` is called once, after the agent is synchronised.
-void runCheck(const std::function<Cleaner::DiskInfo()>& readDisk);
+bool runCheck(const std::function<Cleaner::DiskInfo()>& readDisk);
 
 }  // namespace Cz

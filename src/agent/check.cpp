@@ -7,9 +7,9 @@
 
 namespace Cz {
 
-void runCheck() { runCheck(&Cleaner::diskInfo); }
+bool runCheck() { return runCheck(&Cleaner::diskInfo); }
 
-void runCheck(const std::function<Cleaner::DiskInfo()>& readDisk) {
+bool runCheck(const std::function<Cleaner::DiskInfo()>& readDisk) {
   // First, so a check whose settings no longer want an agent removes it itself.
   syncAgentWithConfig();
   const Cleaner::DiskInfo disk = readDisk();
@@ -24,7 +24,7 @@ void runCheck(const std::function<Cleaner::DiskInfo()>& readDisk) {
       reasons.push_back(std::move(*reason));
   }
   // Both triggers together make one clean, whose reason names both.
-  if (!reasons.empty()) doClean(joinReasons(reasons));
+  return reasons.empty() || doClean(joinReasons(reasons)).has_value();
 }
 
 }  // namespace Cz

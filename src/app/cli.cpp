@@ -44,19 +44,30 @@ std::string isoUtc(const std::optional<Cz::Date>& date) {
   return date ? Cz::dates::toIso8601(*date, false) : std::string();
 }
 
-void printClean(bool json, std::ostream& out) {
+// False, printing nothing, when the keep list cannot be read and so nothing was cleaned.
+bool printClean(bool json, std::ostream& out) {
   Cleaner::Details details;
-  const CleanReport report = Cz::doClean("手动（命令行）", &details);
-  if (json) return printJson(details, true, out);
-  out << "释放 " << Cleaner::fmt(report.freed) << '\n';
-  for (const std::string& line : report.lines) out << "  " << line << '\n';
+  const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", &details);
+  if (!report) return false;
+  if (json) {
+    printJson(details, true, out);
+    return true;
+  }
+  out << "释放 " << Cleaner::fmt(report->freed) << '\n';
+  for (const std::string& line : report->lines) out << "  " << line << '\n';
   printResisted(details, out);
+  return true;
 }
 
-void printPreviewOf(bool json, std::ostream& out) {
-  const Cleaner::Details details = Cleaner::preview(Cz::cleanConfig());
+// False, printing nothing, when the keep list cannot be read: a list made without it would
+// show what is kept as going.
+bool printPreviewOf(bool json, std::ostream& out) {
+  const Cz::CleanSetup setup = Cz::cleanSetup();
+  if (setup.keepLost) return false;
+  const Cleaner::Details details = Cleaner::preview(setup.config);
   if (json) printJson(details, false, out);
   else printPreview(details, out);
+  return true;
 }
 
 }  // namespace
@@ -91,13 +102,16 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
   }
   // Every switch ends with status 0 and nothing on standard error: a failure inside an
   // action (even an exception that should not happen) ends it quietly instead of letting
-  // the runtime print a message and abort.
+  // the runtime print a message and abort. Only a clean (the check's among them) or a
+  // preview refused because the keep list cannot be read says why, with status 1: the user
+  // must mend the file.
   try {
+    bool done = true;
     switch (request.job) {
       case Job::Help: out << kUsage; break;
-      case Job::Preview: printPreviewOf(request.json, out); break;
-      case Job::Check: Cz::runCheck(); break;
-      case Job::Clean: printClean(request.json, out); break;
+      case Job::Preview: done = printPreviewOf(request.json, out); break;
+      case Job::Check: done = Cz::runCheck(); break;
+      case Job::Clean: done = printClean(request.json, out); break;
       case Job::Status: out << statusJson() << '\n'; break;
       case Job::InstallAgent: Cz::installAgent(); break;
       case Job::UninstallAgent: Cz::removeAgent(); break;
@@ -106,6 +120,11 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
       case Job::Refused: break;
     }
     out.flush();
+    if (!done) {
+      err << "tavrin：" << Cz::keepLostText() << '\n';
+      err.flush();
+      return 1;
+    }
   } catch (...) {
   }
   return 0;

@@ -7,15 +7,12 @@
 #include "core/settings.hpp"
 
 namespace Cz::doc {
-namespace {
 
 const Json* member(const Json& d, std::string_view key) {
   if (!d.is_object()) return nullptr;
   const auto it = d.find(std::string(key));
   return it == d.end() ? nullptr : &*it;
 }
-
-}  // namespace
 
 std::optional<bool> getBool(const Json& d, std::string_view key) {
   const Json* v = member(d, key);

@@ -18,6 +18,9 @@ namespace Cz::doc {
 
 using Json = nlohmann::json;
 
+// The value stored under `key`, as it is; nullptr when there is none.
+const Json* member(const Json& d, std::string_view key);
+
 std::optional<bool> getBool(const Json& d, std::string_view key);
 // A JSON integer that fits in 64 signed bits; 6.0 or "6" are of another kind.
 std::optional<std::int64_t> getInt(const Json& d, std::string_view key);

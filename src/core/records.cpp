@@ -59,10 +59,14 @@ void log(const std::string& message) {
   ::close(fd);
 }
 
-CleanReport doClean(const std::string& reason, Cleaner::Details* details) {
-  const Cleaner::Config config = cleanConfig();
+std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details) {
+  const CleanSetup setup = cleanSetup();
+  if (setup.keepLost) {
+    log("清理（" + reason + "）：" + keepLostText());
+    return std::nullopt;
+  }
   // The engine can run for minutes; it runs outside the lock so settings stay writable.
-  CleanReport report = Cleaner::run(config, details);
+  CleanReport report = Cleaner::run(setup.config, details);
   const std::string freed = Cleaner::fmt(report.freed);
 
   // One transaction for all four records, so cleans ending together in several processes

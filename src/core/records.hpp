@@ -1,5 +1,6 @@
 #pragma once
 // The activity log and the recording of every clean, whoever starts it.
+#include <optional>
 #include <string>
 
 #include "cleaner/cleaner.hpp"
@@ -11,7 +12,9 @@ void log(const std::string& message);
 
 // Runs one clean of the stored selection, records it (total, time, last report, history)
 // under the store's lock, logs one line and returns the engine's report unchanged; with
-// `details`, also what it removed and what resisted, entry by entry.
-CleanReport doClean(const std::string& reason, Cleaner::Details* details = nullptr);
+// `details`, also what it removed and what resisted, entry by entry. While the keep list
+// is lost (core/settings.hpp: keepReading), it cleans and records nothing, logs
+// "清理（<reason>）：" and keepLostText() instead, and returns nullopt.
+std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details = nullptr);
 
 }  // namespace Cz

@@ -7,6 +7,8 @@
 
 #include "core/document.hpp"
 #include "core/identifiers.hpp"
+#include "core/keep_value.hpp"
+#include "core/path_text.hpp"
 #include "core/store.hpp"
 
 namespace Cz {
@@ -47,7 +49,7 @@ CatMap catsOf(const doc::Json& d) {
 }
 
 std::vector<std::string> keepOf(const doc::Json& d) {
-  return doc::getStrings(d, kKeep).value_or(std::vector<std::string>{});
+  return readKeepValue(doc::member(d, kKeep)).entries;
 }
 
 }  // namespace
@@ -121,12 +123,22 @@ void setUpdateServer(const std::string& value) { store(kUpdateServer, value); }
 std::vector<std::string> keep() { return keepOf(stored()); }
 void setKeep(const std::vector<std::string>& value) { store(kKeep, value); }
 
+KeepReading keepReading() {
+  const StoreReading reading = Store::standard().load();
+  return {keepOf(reading.doc), reading.keepLost};
+}
+
+std::string keepLostText() {
+  return "设置文件已损坏，保留列表读不出来，为安全起见不清理：" + escapedPath(settingsFile());
+}
+
 std::vector<std::string> editKeep(const std::function<void(std::vector<std::string>&)>& change) {
   std::vector<std::string> list;
   const bool written = Store::standard().update([&](doc::Json& d) {
-    list = keepOf(d);
+    KeepValue stored = readKeepValue(doc::member(d, kKeep));
+    list = std::move(stored.entries);
     change(list);
-    doc::put(d, kKeep, list);
+    doc::put(d, kKeep, storedKeepValue(list, stored.unnamed));
   });
   // Unwritten, the store still holds the list it had.
   return written ? list : keep();
@@ -139,15 +151,17 @@ bool agentInstalled() {
   return ::stat(agentPlist().c_str(), &st) == 0;
 }
 
-Cleaner::Config cleanConfig() {
-  // One read for the selection and the keep list.
-  const doc::Json d = stored();
-  const CatMap m = catsOf(d);
-  const auto on = [&m](const char* key) {
+CleanSetup cleanSetup() {
+  // One read for the selection, the keep list and whether the list is lost.
+  const StoreReading reading = Store::standard().load();
+  const CatMap m = catsOf(reading.doc);
+  const auto on = [&](const char* key) {
     const auto it = m.find(key);
-    return it == m.end() || it->second;
+    return !reading.keepLost && (it == m.end() || it->second);
   };
-  Cleaner::Config config;
+  CleanSetup setup;
+  setup.keepLost = reading.keepLost;
+  Cleaner::Config& config = setup.config;
   config.caches = on("caches");
   config.logs = on("logs");
   config.trash = on("trash");
@@ -155,8 +169,10 @@ Cleaner::Config cleanConfig() {
   config.xcode = on("xcode");
   config.updates = on("updates");
   config.downloads = on("downloads");
-  config.keep = keepOf(d);
-  return config;
+  config.keep = keepOf(reading.doc);
+  return setup;
 }
+
+Cleaner::Config cleanConfig() { return cleanSetup().config; }
 
 }  // namespace Cz

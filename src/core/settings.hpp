@@ -65,17 +65,39 @@ void setHistory(std::vector<std::string> value);  // keeps the newest 30
 std::string lastReport();
 void setLastReport(const std::string& value);
 void setUpdateServer(const std::string& value);  // read through updateServer()
-// Paths no clean removes (absolute, or "~/…"); [] when unset or not a string array.
+// Paths no clean removes (absolute, or "~/…"); [] when unset. Every string the stored
+// value holds counts, whatever shape a hand edit gave it (core/keep_value.hpp), and of a
+// damaged settings file every entry that can still be made out (core/salvage.hpp).
 std::vector<std::string> keep();
 void setKeep(const std::vector<std::string>& value);
 // Lets `change` edit the keep list inside one transaction of the store, so that an edit
 // another process makes meanwhile is not lost; returns the list as stored afterwards.
+// `change` starts from the list as keep() reads it, and what the stored value held that
+// names nothing stays stored after it: an edit drops nothing the user wrote.
 std::vector<std::string> editKeep(const std::function<void(std::vector<std::string>&)>& change);
+
+// The keep list as keep() reads it, and whether it is lost: the settings file is damaged
+// and may hold keep entries that cannot all be made out. Then no clean runs and no write
+// replaces the file, which stays as it is for the user to mend.
+struct KeepReading {
+  std::vector<std::string> entries;
+  bool lost = false;
+};
+KeepReading keepReading();
+// Why no clean runs while the keep list is lost, for people, naming the settings file.
+std::string keepLostText();
 
 bool anyAutoOn();
 bool agentInstalled();  // a file exists at agentPlist()
 
-// The category selection of the store, a missing key counting as true, and the keep list.
+// The category selection of the store, a missing key counting as true, and the keep list,
+// from one reading, with whether the keep list is lost; while it is, every category is off.
+struct CleanSetup {
+  Cleaner::Config config;
+  bool keepLost = false;
+};
+CleanSetup cleanSetup();
+// cleanSetup().config.
 Cleaner::Config cleanConfig();
 
 }  // namespace Cz

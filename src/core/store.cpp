@@ -15,6 +15,7 @@
 
 #include "core/date_codec.hpp"
 #include "core/identifiers.hpp"
+#include "core/salvage.hpp"
 #include "core/store_text.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_text.hpp"
@@ -161,26 +162,36 @@ Store::Store(std::string path) : path_(std::move(path)) {}
 
 Store Store::standard() { return Store(settingsFile()); }
 
-nlohmann::json Store::read() const {
-  const platform::FileText file = platform::readFileText(path_);
-  if (!file.exists) return nlohmann::json::object();
-  return parseStoreText(file.text).value_or(nlohmann::json::object());
+StoreReading Store::load() const {
+  const platform::FileText file = platform::readFileText(path_, kMaxStoreBytes);
+  StoreReading reading;
+  if (!file.exists) return reading;
+  if (file.complete) {
+    if (std::optional<nlohmann::json> stored = parseStoreText(file.text)) {
+      reading.doc = std::move(*stored);
+      return reading;
+    }
+  }
+  // An empty file holds nothing worth keeping; anything else might.
+  reading.damaged = !file.complete || !file.text.empty();
+  Salvage saved = salvage(file);
+  reading.doc = std::move(saved.doc);
+  reading.keepLost = saved.keepLost;
+  return reading;
 }
+
+nlohmann::json Store::read() const { return load().doc; }
 
 bool Store::update(const std::function<void(nlohmann::json&)>& change) const {
   makeParent(path_);
   const ExclusiveLock lock(lockPath());
   if (lock.held()) removeOrphanedTemps(path_);
-  const platform::FileText file = platform::readFileText(path_);
-  nlohmann::json doc = nlohmann::json::object();
-  if (file.exists) {
-    if (std::optional<nlohmann::json> stored = parseStoreText(file.text)) {
-      doc = std::move(*stored);
-    } else if (!file.complete || !file.text.empty()) {
-      // An empty file holds nothing worth keeping; anything else might.
-      if (!keepAside(path_)) return false;
-    }
-  }
+  StoreReading stored = load();
+  // Replaced, the file would leave a store whose keep list reads empty, and the next clean
+  // would take what the user asked to keep; so it stays as it is until it is mended.
+  if (stored.keepLost) return false;
+  if (stored.damaged && !keepAside(path_)) return false;
+  nlohmann::json doc = std::move(stored.doc);
   change(doc);
   if (!doc.is_object()) doc = nlohmann::json::object();
   return replaceAtomically(path_, doc);

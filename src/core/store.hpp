@@ -5,12 +5,30 @@
 // hold an exclusive flock(2) on a lock file beside the store, so several processes of the
 // same user (the window, an agent run, a command-line clean) lose none of each other's
 // updates.
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 namespace Cz {
+
+// Far above any settings file this program writes: a longer file is damage, read only this
+// far (core/salvage.hpp).
+inline constexpr std::size_t kMaxStoreBytes = std::size_t{16} << 20;
+
+// One reading of the store's file.
+struct StoreReading {
+  // The stored object; {} when there is no file. Of a damaged file, what could be saved of
+  // it (core/salvage.hpp): its keep list, the rest reading as absent.
+  nlohmann::json doc = nlohmann::json::object();
+  // A file is there that holds something but no readable object: not JSON, not an object,
+  // nested deeper than kMaxStoreDepth (core/store_text.hpp), larger than kMaxStoreBytes,
+  // not a regular file, or unreadable.
+  bool damaged = false;
+  // Damaged, and keep entries it may hold cannot all be made out.
+  bool keepLost = false;
+};
 
 class Store {
  public:
@@ -22,13 +40,16 @@ class Store {
   const std::string& path() const { return path_; }
   std::string lockPath() const { return path_ + ".lock"; }
 
-  // The stored object; {} when the file is missing, unreadable, cannot be parsed, does
-  // not hold an object or is nested deeper than kMaxStoreDepth (core/store_text.hpp).
+  // The file as it is now. Only a regular file is read, without blocking and at most
+  // kMaxStoreBytes of it, so a FIFO or a device in its place reads as damaged at once.
+  StoreReading load() const;
+  // load().doc.
   nlohmann::json read() const;
 
   // Under the lock: reads the object afresh, lets `change` edit it and writes it back.
-  // A file that held no readable object is first kept aside as
-  // "<store>.damaged-<UTC time>" so that nothing a hand edit left there is lost.
+  // A damaged file is first kept aside as "<store>.damaged-<UTC time>" so that nothing a
+  // hand edit left there is lost; `change` gets what was saved of it, so its keep list
+  // passes into the new file. A damaged file whose keep list is lost is never replaced.
   // Temporary files that writers killed mid-write left beside the store are removed.
   // `change` must not use the store itself; it works on the document it is given.
   // Returns false when the new file could not be written (the old one then stays).

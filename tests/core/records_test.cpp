@@ -70,9 +70,10 @@ TEST_F(Records, TheFirstLogLineCreatesTheFileAndItsFolderTheNextAppends) {
 TEST_F(Records, ACleanWithEveryCategoryOffStillRecordsEverything) {
   Cz::setCats(kAllOff);
   Cz::setTotalFreed(1000);
-  const CleanReport report = Cz::doClean("手动");
-  EXPECT_EQ(report.freed, 0);
-  EXPECT_TRUE(report.lines.empty());
+  const std::optional<CleanReport> report = Cz::doClean("手动");
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->freed, 0);
+  EXPECT_TRUE(report->lines.empty());
 
   const std::string zero = Cleaner::fmt(0);
   EXPECT_EQ(Cz::totalFreed(), 1000);
@@ -86,11 +87,12 @@ TEST_F(Records, ACleanWithEveryCategoryOffStillRecordsEverything) {
 TEST_F(Records, TheLogLineListsTheReportLinesJoined) {
   Cz::setCats({{"caches", true}, {"logs", true},    {"trash", false},    {"temp", false},
                {"xcode", false}, {"updates", false}, {"downloads", false}});
-  const CleanReport report = Cz::doClean("定时 + 空间不足");
-  ASSERT_EQ(report.lines.size(), 2u);
+  const std::optional<CleanReport> report = Cz::doClean("定时 + 空间不足");
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->lines.size(), 2u);
   EXPECT_EQ(readText(Cz::logFile()), "[2026-12-21 07:05:00] 清理（定时 + 空间不足）：释放 " +
-                                         Cleaner::fmt(report.freed) + " ｜ " + report.lines[0] +
-                                         " / " + report.lines[1] + "\n");
+                                         Cleaner::fmt(report->freed) + " ｜ " + report->lines[0] +
+                                         " / " + report->lines[1] + "\n");
 }
 
 TEST_F(Records, ThirtyOneCleansKeepTheNewestThirtyOldestFirst) {

@@ -160,22 +160,14 @@ TEST(Settings, TheKeepListIsAStringArrayThatTheCleanTakes) {
   Cz::setKeep({"~/Photos", "/data/keep"});
   EXPECT_EQ(storedFile()["keep"], json({"~/Photos", "/data/keep"}));
   EXPECT_EQ(Cz::cleanConfig().keep, (std::vector<std::string>{"~/Photos", "/data/keep"}));
-  for (const char* stored : {R"("~/Photos")", R"(["~/a", 1])", "{}"}) {
-    storeFile(json{{"keep", json::parse(stored)}});
-    EXPECT_TRUE(Cz::keep().empty()) << stored;
-  }
 }
 
-TEST(Settings, AKeepEditReturnsTheStoredListAndAnUnusableOneEditsAsEmpty) {
+TEST(Settings, AKeepEditReturnsTheStoredList) {
   ScratchWorld world;
   Cz::setKeep({"~/a", "~/b"});
   const auto drop = [](std::vector<std::string>& list) { std::erase(list, "~/a"); };
   EXPECT_EQ(Cz::editKeep(drop), std::vector<std::string>{"~/b"});
   EXPECT_EQ(storedFile()["keep"], json({"~/b"}));
-  storeFile(json{{"keep", "~/a"}, {"scheduleOn", true}});
-  const auto add = [](std::vector<std::string>& list) { list.push_back("~/c"); };
-  EXPECT_EQ(Cz::editKeep(add), std::vector<std::string>{"~/c"});
-  EXPECT_EQ(storedFile(), json({{"keep", {"~/c"}}, {"scheduleOn", true}}));
 }
 
 TEST(Settings, KeepEditsOfConcurrentProcessesAreAllKept) {
