@@ -50,7 +50,9 @@ void log(const std::string& message) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO in the log's place would make the open wait for a reader for ever.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) return;
   // One write on an O_APPEND descriptor: the kernel places the whole line at the end, so
   // the lines of processes that log at the same moment never interleave.
