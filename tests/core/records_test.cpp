@@ -1,11 +1,13 @@
 #include "core/records.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
 #include "platform/clock.hpp"
+#include "support/prompt.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -65,6 +68,15 @@ TEST_F(Records, TheFirstLogLineCreatesTheFileAndItsFolderTheNextAppends) {
   Cz::log("second");
   EXPECT_EQ(readText(Cz::logFile()),
             "[2026-12-21 07:05:00] 第一行\n[2026-12-21 07:06:01] second\n");
+}
+
+TEST_F(Records, ALogThatIsAFifoWithoutAReaderLosesTheLineAtOnce) {
+  testing_support::makeDirs(std::filesystem::path(Cz::logFile()).parent_path());
+  ASSERT_EQ(mkfifo(Cz::logFile().c_str(), 0600), 0);
+  EXPECT_TRUE(testing_support::holdsPromptly([] {
+    Cz::log("nobody reads this");
+    return true;
+  }));
 }
 
 TEST_F(Records, ACleanWithEveryCategoryOffStillRecordsEverything) {
