@@ -184,6 +184,19 @@ Item {
             }
         }
 
+        // While the settings file's keep list cannot be read no clean runs, the button's
+        // included: say why and where the file is, so the user can mend it.
+        Txt {
+            objectName: "keepLostText"
+            Layout.fillWidth: true
+            visible: model.keepLostText !== ""
+            text: model.keepLostText
+            wrapMode: Text.Wrap
+            size: 12
+            font.bold: true
+            color: root.accent
+        }
+
         // Disk card: free space of the home volume, a usage bar and the trigger's line.
         Card {
             objectName: "diskCard"

@@ -60,6 +60,9 @@ class Model : public QObject {
   Q_PROPERTY(QAbstractItemModel* items READ items CONSTANT)
   // The stored keep list, each path written for people.
   Q_PROPERTY(QStringList keepList READ keepList NOTIFY keepListChanged)
+  // Why no clean runs, naming the settings file, while its keep list cannot be read
+  // (Cz::keepReading); "" otherwise. Read with the keep list, on every scan.
+  Q_PROPERTY(QString keepLostText READ keepLostText NOTIFY keepLostTextChanged)
   // What the window's last clean could not remove: how many in all, and the first of them
   // (Cleaner::Details::kMostResisted at most) as [{path, reason}].
   Q_PROPERTY(qint64 resistedCount READ resistedCount NOTIFY resistedChanged)
@@ -110,6 +113,7 @@ class Model : public QObject {
   QVariantMap freeable() const;  // from the preview
   QAbstractItemModel* items() { return &items_; }
   QStringList keepList() const;
+  QString keepLostText() const { return keepLostText_; }
   qint64 resistedCount() const { return resistedCount_; }
   QVariantList resisted() const { return resisted_; }
 
@@ -117,7 +121,8 @@ class Model : public QObject {
   Q_INVOKABLE void save();
   // Re-reads the disk figures (one volume query).
   Q_INVOKABLE void refreshDisk();
-  // Starts a clean of the stored selection on a worker thread unless one is running.
+  // Starts a clean of the stored selection on a worker thread unless one is running. It
+  // cleans nothing while the keep list cannot be read (keepLostText says so).
   Q_INVOKABLE void cleanNow();
   // Fetches the manifest unless a fetch is running.
   Q_INVOKABLE void checkUpdate();
@@ -172,6 +177,7 @@ class Model : public QObject {
   void scanningChanged();
   void freeableChanged();
   void keepListChanged();
+  void keepLostTextChanged();
   void resistedChanged();
 
  private:
@@ -216,6 +222,7 @@ class Model : public QObject {
   QString shownKey_;  // whose items `items_` lists
   viewmodel::PreviewItems items_;
   std::vector<std::string> keep_;  // as last read from the store
+  QString keepLostText_;
   qint64 resistedCount_ = 0;
   QVariantList resisted_;
   QNetworkAccessManager network_;  // last member: destroyed first

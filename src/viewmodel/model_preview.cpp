@@ -14,7 +14,11 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-void Model::scan() { scanWith(Cz::keep()); }
+void Model::scan() {
+  Cz::KeepReading keep = Cz::keepReading();
+  change(keepLostText_, keep.lost ? text(Cz::keepLostText()) : QString(), &Model::keepLostTextChanged);
+  scanWith(std::move(keep.entries));
+}
 
 void Model::scanWith(std::vector<std::string> keep) {
   // Every category, enabled or not: each row shows what its own category would free.

@@ -66,6 +66,14 @@ class UiWorld : public QObject {
     const nlohmann::json wrapped = nlohmann::json::array({*it});
     return QJsonDocument::fromJson(QByteArray::fromStdString(wrapped.dump())).array().at(0).toVariant();
   }
+  // The settings file's text as a hand edit may leave it, and as it is now.
+  Q_INVOKABLE void writeSettingsText(const QString& text) {
+    testing_support::writeText(Cz::settingsFile(), text.toStdString());
+  }
+  Q_INVOKABLE QString settingsText() const {
+    return QString::fromStdString(testing_support::readText(Cz::settingsFile()));
+  }
+  Q_INVOKABLE QString settingsFile() const { return QString::fromStdString(Cz::settingsFile()); }
   // Identifies the store file's current version: every write replaces the file.
   Q_INVOKABLE QString storeStamp() const {
     struct stat st {};

@@ -223,6 +223,24 @@ TestCase {
         compare(saves.count, 0);
     }
 
+    function test_keepListThatCannotBeReadStopsTheClean() {
+        const damaged = '{"keep": [~/Library/Caches/hf]}';
+        world.writeSettingsText(damaged);
+        open();
+        const warning = part("keepLostText");
+        verify(warning.visible);
+        compare(warning.text, "设置文件已损坏，保留列表读不出来，为安全起见不清理：" + world.settingsFile());
+        mouseClick(part("cleanButton"));
+        tryCompare(view.m, "busy", false, patience);
+        verify(!part("lastReportText").visible);
+        compare(world.settingsText(), damaged);
+        verify(warning.visible);
+
+        world.writeSettingsText('{"keep": ["~/Library/Caches/hf"]}');
+        view.m.scan();
+        verify(!warning.visible);
+    }
+
     function test_diskStatus_data() {
         return [
             { tag: "off", on: false, pct: 100, text: "未开启「空间不足时清理」", accent: false },

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/identifiers.hpp"
 #include "core/path_text.hpp"
 #include "core/settings.hpp"
 #include "core/why_text.hpp"
@@ -213,6 +215,33 @@ TEST_F(PreviewTest, AScanThatACleanOvertookNeverShowsItsResult) {
   EXPECT_EQ(calls.load(), 2);
   EXPECT_EQ(shown, std::vector<qint64>{0});
   EXPECT_EQ(freeable(*model, "caches"), 0);
+}
+
+TEST_F(PreviewTest, AKeepListThatCannotBeReadIsShownAndTheWindowCleansNothingUntilItIsMended) {
+  const std::string cache = oldFile("Library/Caches/hf/model.bin", 100);
+  const std::string damaged = "{\"keep\": [~/Library/Caches/hf]}";
+  testing_support::writeText(Cz::settingsFile(), damaged);
+  const auto model = scannedModel();
+  EXPECT_EQ(model->keepLostText().toStdString(),
+            "设置文件已损坏，保留列表读不出来，为安全起见不清理：" + Cz::settingsFile());
+  model->cleanNow();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy() && !model->scanning(); }));
+  EXPECT_TRUE(exists(cache));
+  EXPECT_EQ(testing_support::readText(Cz::settingsFile()), damaged);
+  EXPECT_FALSE(model->keepLostText().isEmpty());
+
+  // Mended by hand (a trailing comma is no harm): the next scan clears the message and the
+  // clean keeps what the list names.
+  QSignalSpy cleared(model.get(), &Model::keepLostTextChanged);
+  testing_support::writeText(Cz::settingsFile(), "{\"keep\": [\"~/Library/Caches/hf\"],}");
+  model->scan();
+  EXPECT_EQ(cleared.count(), 1);
+  EXPECT_TRUE(model->keepLostText().isEmpty());
+  model->cleanNow();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy() && !model->scanning(); }));
+  EXPECT_TRUE(exists(cache));
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{"~/Library/Caches/hf"});
+  EXPECT_EQ(Cz::history().size(), 1u);
 }
 
 TEST(PreviewItemsAge, SaysHowLongAgo) {
