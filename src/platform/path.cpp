@@ -47,6 +47,20 @@ std::string resolvedPath(const std::string& path) {
   }
 }
 
+std::string dotDotResolved(const std::string& path) {
+  // The end of the last ".." component, if there is one.
+  std::size_t cut = std::string::npos;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (path.compare(start, slash - start, "..") == 0) cut = slash;
+    start = slash + 1;
+  }
+  if (cut == std::string::npos) return path;
+  const std::string base = resolvedPath(path.substr(0, cut));
+  return base.empty() ? base : appendNormalised(base, path.substr(cut));
+}
+
 bool atOrBelow(const std::string& path, const std::string& folder) {
   if (folder == "/") return !path.empty() && path.front() == '/';
   return path.compare(0, folder.size(), folder) == 0 &&

@@ -9,6 +9,12 @@ namespace platform {
 // prefix), the rest appended with "." and ".." applied; "" for a relative path.
 std::string resolvedPath(const std::string& path);
 
+// `path` with its ".." components resolved as the kernel resolves them: after the links
+// before them (the part up to the last ".." is resolved as resolvedPath does). The rest is
+// kept as written, so a link in it still names the place it stands for; a path without
+// ".." is returned as it is.
+std::string dotDotResolved(const std::string& path);
+
 // Whether the absolute, normalised `path` is `folder` itself or lies below it, comparing
 // whole components ("/a/bc" is not below "/a/b").
 bool atOrBelow(const std::string& path, const std::string& folder);

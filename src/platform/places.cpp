@@ -11,6 +11,8 @@
 #include <mach-o/dyld.h>
 #endif
 
+#include "platform/path.hpp"
+
 namespace platform {
 namespace {
 
@@ -31,7 +33,7 @@ std::string withoutTrailingSlash(std::string path) {
 template <class Fallback>
 std::string folderOr(const char* name, Fallback fallback) {
   const std::string value = envFolder(name);
-  return value.empty() ? fallback() : withoutTrailingSlash(value);
+  return value.empty() ? fallback() : withDotDotResolved(withoutTrailingSlash(value));
 }
 
 }  // namespace
@@ -49,7 +51,25 @@ std::string home() {
   if (value.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) value = pw->pw_dir;
   }
-  return withoutTrailingSlash(value);
+  return dotDotResolved(withoutTrailingSlash(value));
+}
+
+std::string withDotDotResolved(const std::string& path) {
+  std::string resolved = dotDotResolved(path);
+  if (resolved == path) return resolved;
+  // The keep list's "~/" stands for home() as it is named, which a resolved path that went
+  // through a link out of it no longer starts with.
+  const std::string named = home();
+  const std::string real = resolvedPath(named);
+  if (real != named && real != "/" && atOrBelow(resolved, real)) resolved = named + resolved.substr(real.size());
+  return resolved;
+}
+
+std::vector<std::string> ownFolders() {
+  if (runningOs() == Os::MacOS)
+    return {home() + "/Library/Preferences", home() + "/Library/LaunchAgents"};
+  const std::string config = configHome();
+  return {config + "/" + std::string(kAppId), stateHome() + "/" + std::string(kAppId), config + "/systemd/user"};
 }
 
 std::string systemPath(std::string_view absolute) {
