@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::int64_t kLargeTempFile = 10 * 1024 * 1024;
 
-using folders::inHome;
+// A fixed folder below the home folder or of the system, or "" when it may not be swept
+// now: a link or a ".." there can make it the home folder or a folder above it.
+std::string homeFolder(std::string_view suffix) { return folders::swept(folders::inHome(suffix)); }
+std::string systemFolder(std::string_view absolute) { return folders::swept(platform::systemPath(absolute)); }
 
 bool onLinux() { return platform::runningOs() == platform::Os::Linux; }
 
@@ -19,7 +22,7 @@ bool onLinux() { return platform::runningOs() == platform::Os::Linux; }
 // application folder is taken, none reached through a link.
 std::int64_t cleanFlatpakCaches(int days) {
   std::int64_t freed = 0;
-  const detail::SweptFolder apps = detail::openSwept(inHome(folders::kFlatpakApps));
+  const detail::SweptFolder apps = detail::openSwept(homeFolder(folders::kFlatpakApps));
   if (!apps) return 0;
   for (const platform::DirEntry& entry : detail::entriesOf(apps)) {
     if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
@@ -32,7 +35,7 @@ std::int64_t cleanFlatpakCaches(int days) {
 }  // namespace
 
 CategoryResult cleanUserCaches(int days) {
-  std::int64_t freed = cleanOldChildren(inHome(folders::kCaches), days, 2);
+  std::int64_t freed = cleanOldChildren(homeFolder(folders::kCaches), days, 2);
   if (onLinux()) {
     // Applications write deep inside these while their own folders keep an old time, so
     // only a tree untouched as a whole is old.
@@ -46,32 +49,32 @@ CategoryResult cleanUserCaches(int days) {
 }
 
 CategoryResult cleanLogs(int days) {
-  std::int64_t freed = cleanOldChildren(inHome(folders::kLogs), days, 2);
+  std::int64_t freed = cleanOldChildren(homeFolder(folders::kLogs), days, 2);
   // Crash reports pile up fastest; after the general limit they get a shorter one.
-  freed += cleanOldChildren(inHome(folders::kCrashReports), 3, 1);
+  freed += cleanOldChildren(homeFolder(folders::kCrashReports), 3, 1);
   return {"日志", freed};
 }
 
 CategoryResult cleanTrash(int days) {
-  std::int64_t freed = cleanOldChildren(inHome(folders::kTrash), days, 1);
-  if (onLinux()) freed += detail::sweepDesktopTrash(folders::desktopTrash(), days);
+  std::int64_t freed = cleanOldChildren(homeFolder(folders::kTrash), days, 1);
+  if (onLinux()) freed += detail::sweepDesktopTrash(folders::swept(folders::desktopTrash()), days);
   return {"废纸篓", freed};
 }
 
 CategoryResult cleanTemp() {
   // Only big old files in the system's per-user temporary tree: its folders belong to
   // running programs and stay.
-  std::int64_t freed = cleanOldFiles(platform::systemPath(folders::kVarFolders), 7, kLargeTempFile);
+  std::int64_t freed = cleanOldFiles(systemFolder(folders::kVarFolders), 7, kLargeTempFile);
   freed += cleanOldChildren(folders::temp(), 3, 1);
-  freed += cleanOldChildren(platform::systemPath(folders::kPrivateTmp), 3, 1);
+  freed += cleanOldChildren(systemFolder(folders::kPrivateTmp), 3, 1);
   // The system's own age for /var/tmp, which keeps what should survive a reboot.
-  if (onLinux()) freed += cleanOldTrees(platform::systemPath(folders::kVarTmp), 30, 1);
+  if (onLinux()) freed += cleanOldTrees(systemFolder(folders::kVarTmp), 30, 1);
   return {"系统临时文件", freed};
 }
 
 CategoryResult cleanXcode() {
-  std::int64_t freed = cleanOldChildren(inHome(folders::kDerivedData), 3, 1);
-  freed += cleanOldChildren(inHome(folders::kSimulatorCaches), 7, 1);
+  std::int64_t freed = cleanOldChildren(homeFolder(folders::kDerivedData), 3, 1);
+  freed += cleanOldChildren(homeFolder(folders::kSimulatorCaches), 7, 1);
   return {"开发缓存（Xcode）", freed};
 }
 

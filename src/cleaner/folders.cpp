@@ -1,7 +1,8 @@
 #include "cleaner/folders.hpp"
 
 #include <algorithm>
-#include <vector>
+#include <deque>
+#include <initializer_list>
 
 #include "platform/path.hpp"
 #include "platform/places.hpp"
@@ -10,84 +11,124 @@
 namespace Cleaner::folders {
 namespace {
 
-// A folder a category sweeps, where it really is, and whether a folder from the
-// environment may be that folder itself: $TMPDIR is /tmp on many systems, while $TMPDIR at
-// ~/Downloads would sweep every download after three days.
-struct Fixed {
-  std::string path;
-  std::string real;  // resolvedPath(path), resolved once per choice
-  bool sharedTemp = false;
+// A folder a category sweeps, and where it really is.
+struct Place {
+  std::string path;           // as the sweep names it
+  std::string real;           // resolvedPath(path), resolved once per choice
+  const Place* in = nullptr;  // the folder whose sweep holds it by design: Logs for DiagnosticReports
+  // A temporary folder, which may be another one: $TMPDIR is /tmp on many systems, and
+  // macOS's /tmp is /private/tmp.
+  bool temporary = false;
 };
 
-Fixed fixed(std::string path, bool sharedTemp = false) {
+Place place(std::string path, const Place* in = nullptr, bool temporary = false) {
   std::string real = platform::resolvedPath(path);
-  return {std::move(path), std::move(real), sharedTemp};
+  return {std::move(path), std::move(real), in, temporary};
 }
 
-// Whether `candidate` (resolved: `where`), a folder whose contents a clean deletes, may be
-// swept: not "/", not the home folder or a folder above it, and not a folder that holds one
-// of `others` (equal to one only where `mayEqualShared` and that one is a shared temporary
-// folder). Folders are compared where they really are, so a link to the home is the home.
-bool sweepable(const std::string& where, const std::vector<const Fixed*>& others, bool mayEqualShared) {
-  if (where.empty() || where == "/") return false;
-  for (const Fixed* folder : others) {
-    const std::string& real = folder->real;
-    if (!real.empty() && platform::atOrBelow(real, where) && !(mayEqualShared && folder->sharedTemp && real == where))
-      return false;
+// What no swept folder may be or hold, where they really are: the home folder (nor may a
+// swept folder lie above it) and the program's own folders, its settings, log and agent.
+struct Limits {
+  std::string home;
+  std::vector<std::string> own;
+};
+
+Limits limits() {
+  Limits l{platform::resolvedPath(platform::home()), {}};
+  for (const std::string& own : platform::ownFolders()) l.own.push_back(platform::resolvedPath(own));
+  return l;
+}
+
+// Whether `folder`, whose contents a clean deletes, may be swept: not "/", not the home
+// folder or a folder above it, not a folder that is or holds one of the program's own
+// folders, and not one that is or holds one of `others`, except a folder its sweep holds by
+// design and, for a temporary folder, another temporary folder that is the same. Folders
+// are compared where they really are, so a link to the home is the home.
+bool sweepable(const Place& folder, const std::vector<const Place*>& others, const Limits& limits) {
+  const std::string& where = folder.real;
+  if (where.empty() || where == "/" || platform::atOrBelow(limits.home, where)) return false;
+  for (const std::string& own : limits.own)
+    if (!own.empty() && platform::atOrBelow(own, where)) return false;
+  for (const Place* other : others) {
+    if (other == &folder || other->in == &folder || other->real.empty()) continue;
+    if (folder.temporary && other->temporary && other->real == where) continue;
+    if (platform::atOrBelow(other->real, where)) return false;
   }
   return true;
 }
 
-// The three folders that come from the environment or user-dirs.dirs, decided together
-// against the fixed ones, each folder resolved once.
+// Every folder decided at once, each resolved once: the fixed ones, each held against the
+// others, then the three that come from the environment or user-dirs.dirs, held against
+// the fixed ones and against those decided before them.
 struct Choice {
-  std::vector<Fixed> fixed;  // the fixed folders, ~/.cache included
+  std::vector<std::string> swept;  // the fixed folders that may be swept
   std::string temp;
   std::string cache;
   std::string downloads;  // "" when there is none to sweep besides ~/Downloads
 };
 
 Choice choose() {
-  Choice c;
-  for (std::string_view suffix : {kCaches, kLogs, kCrashReports, kTrash, kDerivedData, kSimulatorCaches, kSupport,
-                                  kDownloads, kFlatpakApps})
-    c.fixed.push_back(fixed(inHome(suffix)));
-  c.fixed.push_back(fixed(inHome(kDownloads) + std::string(kHollent)));
-  c.fixed.push_back(fixed(desktopTrash()));
-  c.fixed.push_back(fixed(platform::systemPath(kVarFolders)));
-  for (std::string_view shared : {kPrivateTmp, kTmp, kVarTmp}) c.fixed.push_back(fixed(platform::systemPath(shared), true));
-  const Fixed home = fixed(platform::home());
-  const Fixed xdgCache = fixed(inHome(kXdgCache));
-  const Fixed temp = fixed(platform::tempDir());
-  const Fixed cache = fixed(platform::cacheHome());
-  const Fixed downloads = fixed(platform::userDir("DOWNLOAD"));
+  const Limits bounds = limits();
+  std::deque<Place> fixed;  // a deque, so that `in` and `others` keep pointing at them
+  const auto add = [&fixed](std::string path, const Place* in = nullptr, bool temporary = false) -> const Place& {
+    return fixed.emplace_back(place(std::move(path), in, temporary));
+  };
+  const Place& logs = add(inHome(kLogs));
+  add(inHome(kCrashReports), &logs);
+  const Place& support = add(inHome(kSupport));
+  add(inHome(kCitroLabs), &support);
+  const Place& downloads = add(inHome(kDownloads));
+  add(inHome(kDownloads) + std::string(kHollent), &downloads);
+  for (std::string_view suffix : {kCaches, kTrash, kDerivedData, kSimulatorCaches, kFlatpakApps})
+    add(inHome(suffix));
+  const Place& xdgCache = add(inHome(kXdgCache));
+  add(desktopTrash());
+  add(platform::systemPath(kVarFolders));
+  for (std::string_view shared : {kPrivateTmp, kTmp, kVarTmp}) add(platform::systemPath(shared), nullptr, true);
 
-  std::vector<const Fixed*> others = {&home};
-  for (const Fixed& folder : c.fixed) others.push_back(&folder);
-  const auto with = [&others](std::initializer_list<const Fixed*> more) {
-    std::vector<const Fixed*> all = others;
+  Choice c;
+  std::vector<const Place*> others;
+  for (const Place& folder : fixed) others.push_back(&folder);
+  for (const Place& folder : fixed)
+    if (sweepable(folder, others, bounds)) c.swept.push_back(folder.path);
+  const auto mayBeSwept = [&c](const std::string& path) {
+    return std::find(c.swept.begin(), c.swept.end(), path) != c.swept.end();
+  };
+  const auto with = [&others](std::initializer_list<const Place*> more) {
+    std::vector<const Place*> all = others;
     all.insert(all.end(), more);
     return all;
   };
-  const std::string defaultDownloads = inHome(kDownloads);
-  const auto isDefault = [&](const Fixed& folder) { return folder.path == defaultDownloads; };
-  if (!downloads.path.empty() &&
-      downloads.real != std::find_if(c.fixed.begin(), c.fixed.end(), isDefault)->real &&
-      sweepable(downloads.real, with({&xdgCache, &temp}), false)) {
-    c.downloads = downloads.path;
+
+  const Place temp = place(platform::tempDir(), nullptr, true);
+  const Place cache = place(platform::cacheHome());
+  const Place own = place(platform::withDotDotResolved(platform::userDir("DOWNLOAD")));
+  const Place ownHollent = place(own.path.empty() ? std::string() : own.path + std::string(kHollent), &own);
+  if (!own.path.empty() && own.real != downloads.real && sweepable(own, with({&temp}), bounds)) {
+    c.downloads = own.path;
+    if (sweepable(ownHollent, with({&own}), bounds)) c.swept.push_back(ownHollent.path);
     // Swept, it is held against the two folders decided after it.
-    others.push_back(&downloads);
+    others.push_back(&own);
+    others.push_back(&ownHollent);
   }
-  c.temp = sweepable(temp.real, with({&xdgCache, &cache}), true) ? temp.path : platform::systemPath(kTmp);
+  if (sweepable(temp, with({&cache}), bounds)) c.temp = temp.path;
+  else if (const std::string tmp = platform::systemPath(kTmp); mayBeSwept(tmp)) c.temp = tmp;
   // The cache folder's own default is not held against it: it is what stands in anyway.
-  c.cache = sweepable(cache.real, with({&temp}), false) ? cache.path : xdgCache.path;
-  c.fixed.push_back(xdgCache);
+  std::vector<const Place*> notTheDefault = with({&temp});
+  std::erase(notTheDefault, &xdgCache);
+  if (sweepable(cache, notTheDefault, bounds)) c.cache = cache.path;
+  else if (mayBeSwept(xdgCache.path)) c.cache = xdgCache.path;
   return c;
 }
 
 }  // namespace
 
 std::string inHome(std::string_view suffix) { return platform::home() + std::string(suffix); }
+
+std::string swept(const std::string& path) {
+  const Choice c = choose();
+  return std::find(c.swept.begin(), c.swept.end(), path) != c.swept.end() ? path : std::string();
+}
 
 std::string temp() { return choose().temp; }
 
@@ -99,11 +140,9 @@ std::string userDownloads() { return choose().downloads; }
 
 std::vector<std::string> all() {
   Choice c = choose();
-  std::vector<std::string> folders;
-  for (Fixed& folder : c.fixed) folders.push_back(std::move(folder.path));
-  if (!c.downloads.empty()) folders.push_back(std::move(c.downloads));
-  folders.push_back(std::move(c.temp));
-  folders.push_back(std::move(c.cache));
+  std::vector<std::string> folders = std::move(c.swept);
+  for (std::string* chosen : {&c.downloads, &c.temp, &c.cache})
+    if (!chosen->empty()) folders.push_back(std::move(*chosen));
   return folders;
 }
 

@@ -2,9 +2,10 @@
 // The folders the categories sweep. Most are fixed: a suffix of the home folder or a
 // system folder. Two come from the environment, the per-user temporary folder ($TMPDIR)
 // and on Linux the cache folder ($XDG_CACHE_HOME), and on Linux the download folder of
-// user-dirs.dirs comes from a file; since a clean deletes what they hold,
-// each is taken only when it cannot reach anything else (see sweepable in folders.cpp),
-// and otherwise the default stands in.
+// user-dirs.dirs comes from a file. Since a clean deletes what they hold, each of them is
+// swept only when, where it really is (links and ".." resolved), it cannot reach anything
+// else (see sweepable in folders.cpp): a fixed folder that could is not swept, and for a
+// folder from the environment the default stands in, itself under the same rule.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ inline constexpr std::string_view kTrash = "/.Trash";
 inline constexpr std::string_view kDerivedData = "/Library/Developer/Xcode/DerivedData";
 inline constexpr std::string_view kSimulatorCaches = "/Library/Developer/CoreSimulator/Caches";
 inline constexpr std::string_view kSupport = "/Library/Application Support";
+inline constexpr std::string_view kCitroLabs = "/Library/Application Support/Citro Labs";
 inline constexpr std::string_view kDownloads = "/Downloads";
 inline constexpr std::string_view kHollent = "/Hollent下载";  // inside each download folder
 inline constexpr std::string_view kXdgCache = "/.cache";  // the default of $XDG_CACHE_HOME
@@ -33,13 +35,18 @@ inline constexpr std::string_view kVarTmp = "/var/tmp";
 // The home folder followed by `suffix`.
 std::string inHome(std::string_view suffix);
 
-// $TMPDIR when it may be swept, else the system's /tmp.
+// The fixed folder `path` (inHome or platform::systemPath of one of the folders above, the
+// desktop trash, or the Hollent下载 of a download folder) when a category may sweep it now;
+// "" when it may not, or is none of them.
+std::string swept(const std::string& path);
+
+// $TMPDIR when it may be swept, else the system's /tmp when that may; else "".
 std::string temp();
 
-// $XDG_CACHE_HOME when it may be swept, else home + "/.cache".
+// $XDG_CACHE_HOME when it may be swept, else home + "/.cache" when that may; else "".
 std::string cache();
 
-// The desktop trash, $XDG_DATA_HOME/Trash.
+// The desktop trash, $XDG_DATA_HOME/Trash, as named (swept says whether it may be swept).
 std::string desktopTrash();
 
 // The download folder that user-dirs.dirs names, when it is another folder than
@@ -47,9 +54,9 @@ std::string desktopTrash();
 // the user removed to $HOME itself, which must never be swept for old archives.
 std::string userDownloads();
 
-// Every folder a category may sweep, as a clean would take them now: the fixed ones, the
-// folders from the environment and ~/.cache, which stands in for $XDG_CACHE_HOME. Folders
-// inside one another are all listed.
+// Every folder a category may sweep now, as a clean would take them: the fixed ones that
+// may be swept, the folders from the environment that stand, and ~/.cache when it may be
+// swept, as it stands in for $XDG_CACHE_HOME. Folders inside one another are all listed.
 std::vector<std::string> all();
 
 }  // namespace Cleaner::folders

@@ -52,22 +52,25 @@ std::int64_t removePath(const std::string& path) {
 }
 
 void updateJunk(std::int64_t& freed) {
+  // Each folder only where it may be swept ("" otherwise, which opens nothing).
+  const std::string caches = folders::swept(folders::inHome(folders::kCaches));
+  const std::string support = folders::swept(folders::inHome(folders::kSupport));
   // "Caches/*/org.sparkle-project.Sparkle": every real subfolder of Caches, none reached
   // through a link.
-  if (const detail::SweptFolder caches = detail::openSwept(folders::inHome(folders::kCaches))) {
-    for (const platform::DirEntry& entry : detail::entriesOf(caches)) {
+  if (const detail::SweptFolder open = detail::openSwept(caches)) {
+    for (const platform::DirEntry& entry : detail::entriesOf(open)) {
       if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
-      const detail::SweptFolder app = detail::openBelow(caches, entry.name);
+      const detail::SweptFolder app = detail::openBelow(open, entry.name);
       if (app) freed += removeEntry(app, "org.sparkle-project.Sparkle");
     }
   }
-  const std::string caches = folders::inHome(folders::kCaches);
-  const std::string support = folders::inHome(folders::kSupport);
-  for (const std::string& path : {caches + "/com.tencent.workbuddy.mac.BundleMigration",
-                                  caches + "/com.tencent.wechat.copy", support + "/Grok Bot/sand-update-kept"})
-    freed += removePath(path);
+  if (!caches.empty())
+    for (const std::string& path :
+         {caches + "/com.tencent.workbuddy.mac.BundleMigration", caches + "/com.tencent.wechat.copy"})
+      freed += removePath(path);
+  if (!support.empty()) freed += removePath(support + "/Grok Bot/sand-update-kept");
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
-  if (const detail::SweptFolder citro = detail::openSwept(support + "/Citro Labs")) {
+  if (const detail::SweptFolder citro = detail::openSwept(folders::swept(folders::inHome(folders::kCitroLabs)))) {
     for (const platform::DirEntry& entry : detail::entriesOf(citro))
       if (lowerAscii(entry.name).find("update") != std::string::npos) freed += removeEntry(citro, entry.name);
   }
@@ -90,7 +93,8 @@ bool installerOrArchive(std::string_view name) {
 // The download folder `folder`: the entries of its Hollent下载 after `days`, and its
 // installers and archives after sixty days, whatever the argument says.
 void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
-  freed += cleanOldChildren(std::string(folder).append(folders::kHollent), days, 1);
+  if (folder.empty()) return;
+  freed += cleanOldChildren(folders::swept(std::string(folder).append(folders::kHollent)), days, 1);
   if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(60);
     const detail::Remover remover(downloads.scope);
@@ -111,11 +115,11 @@ void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
 }
 
 void oldDownloads(int days, std::int64_t& freed) {
-  oldDownloadsIn(folders::inHome(folders::kDownloads), days, freed);
+  oldDownloadsIn(folders::swept(folders::inHome(folders::kDownloads)), days, freed);
   if (const std::string own = folders::userDownloads(); !own.empty()) oldDownloadsIn(own, days, freed);
 
   // Release and check-out scratch that build tools leave in /tmp, after a day.
-  if (const detail::SweptFolder tmp = detail::openSwept(platform::systemPath(folders::kTmp))) {
+  if (const detail::SweptFolder tmp = detail::openSwept(folders::swept(platform::systemPath(folders::kTmp)))) {
     const detail::Cutoff cutoff = detail::cutoffSecondsAgo(86400);
     const detail::Remover remover(tmp.scope);
     const int dir = tmp.fd.get();
