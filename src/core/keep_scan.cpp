@@ -23,7 +23,7 @@ class Scanner {
         result_.found = true;
         readValue();
       } else if (token.text.find(kKeepKey) != std::string::npos) {
-        result_.whole = false;
+        lost();  // a keep key whose quote or colon went missing, for all this can tell
       }
     }
     return result_;
@@ -33,7 +33,7 @@ class Scanner {
   bool followedByColon() { return tokens_.peek().kind == Kind::Colon; }
 
   void take(const Token& string) {
-    if (string.broken) result_.whole = false;
+    if (string.broken) lost();
     else result_.entries.push_back(string.text);
   }
 
@@ -44,7 +44,7 @@ class Scanner {
     const bool named = token.kind == Kind::String && !followedByColon();
     const bool nothing = token.kind == Kind::Word && lenient::isJsonLiteral(token.text);
     if (named) take(token);
-    else if (!nothing) result_.whole = false;  // no value, or the next key in its place
+    else if (!nothing) lost();  // no value, or the next key in its place
   }
 
   // Everything up to the bracket that closes `opening`, without recursion, so a hostile
@@ -55,7 +55,7 @@ class Scanner {
       const Token token = tokens_.next();
       const bool inObject = open.back() == '{';
       switch (token.kind) {
-        case Kind::End: result_.whole = false; return;
+        case Kind::End: return lost();
         case Kind::Open: open += token.bracket; break;
         case Kind::Close:
           // Another bracket than the open one: this value's own end was lost.
@@ -72,18 +72,19 @@ class Scanner {
           } else if (!inObject) {
             return lost();  // a key where a list goes on: its "]" was lost before the next setting
           } else if (token.broken) {
-            result_.whole = false;
+            lost();
           } else if (namesPath(token.text)) {
             result_.entries.push_back(token.text);
           }
           break;
         case Kind::Word:
-          if (!lenient::isJsonLiteral(token.text)) result_.whole = false;
+          if (!lenient::isJsonLiteral(token.text)) lost();
           break;
       }
     }
   }
 
+  // Something the keep list may hold could not be made out.
   void lost() { result_.whole = false; }
 
   lenient::Tokens tokens_;
