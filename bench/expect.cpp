@@ -1,5 +1,6 @@
 #include "expect.hpp"
 
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -16,8 +17,9 @@ std::string join(const std::string& rel, const std::string& name) {
   return rel.empty() ? name : rel + '/' + name;
 }
 
-// Which bytes below a folder count: the visible ones, by the dirSize rule, or all that a
-// removal of the folder frees, hidden ones too.
+// Which bytes below a folder count: the visible ones, by the dirSize rule (every name of a
+// file with several), or all that a removal of the folder frees, hidden ones too, each file
+// once (its hard links lie in its own folder, so they go with it).
 enum class Bytes { Visible, All };
 
 std::vector<std::int64_t> bytesBelow(const TreeModel& model, Bytes which, int threads) {
@@ -27,7 +29,7 @@ std::vector<std::int64_t> bytesBelow(const TreeModel& model, Bytes which, int th
     std::int64_t sum = 0;
     for (std::int64_t j = model.firstEntry(k); j < model.firstEntry(k + 1); ++j) {
       const Entry e = model.entry(k, j);
-      if (which == Bytes::All || !e.hidden) sum += e.size;
+      if (which == Bytes::All ? e.kind != Kind::HardLink : !e.hidden) sum += e.size;
     }
     own[k] = sum;
   });
@@ -76,7 +78,8 @@ Expected expectOldFiles(const TreeModel& model, double days, std::int64_t minSiz
     for (std::int64_t j = model.firstEntry(k); j < model.firstEntry(k + 1); ++j) {
       const Entry e = model.entry(k, j);
       if (takenByOldFiles(model, e, days, minSize)) {
-        part.bytes += e.size;
+        // Every name of a file is as old and as large as the file: all go, the file counts once.
+        if (e.kind != Kind::HardLink) part.bytes += e.size;
         ++part.removed;
       } else {
         part.survivors.add(join(rel, e.name));
@@ -122,16 +125,23 @@ Expected expectOldChildren2(const TreeModel& model, double days, int threads) {
       ++part.removed;
     }
     if (k != 0 && !gone[k]) part.survivors.add(rel);
+    // A file judged by its names counts once all of them went (a hidden name stays).
+    std::map<std::int64_t, std::pair<int, int>> names;  // file's index: its names, those that went
     for (std::int64_t j = model.firstEntry(k); j < model.firstEntry(k + 1); ++j) {
       if (gone[k]) break;
       const Entry e = model.entry(k, j);
-      if (open[k] && judgedOld(e.name, e.hidden, e.mtime)) {
-        part.bytes += e.size;
+      const bool goes = open[k] && judgedOld(e.name, e.hidden, e.mtime);
+      auto& [all, went] = names[e.kind == Kind::HardLink ? e.hardTarget : j];
+      ++all;
+      if (goes) {
+        ++went;
         ++part.removed;
       } else {
         part.survivors.add(join(rel, e.name));
       }
     }
+    for (const auto& [file, count] : names)
+      if (count.first == count.second) part.bytes += model.entry(k, file).size;
     std::lock_guard<std::mutex> guard(lock);
     total.add(part);
   });

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -88,6 +89,22 @@ class ContextScope {
 
  private:
   Context* previous_;
+};
+
+// A context of its own for a sweep started outside a run (a primitive called by itself),
+// so that it too follows the names of files with several links; nothing when a run's
+// context is current.
+class ContextIfNone {
+ public:
+  ContextIfNone() {
+    if (currentContext()) return;
+    own_.emplace(false, KeepList(), nullptr);
+    scope_.emplace(&*own_);
+  }
+
+ private:
+  std::optional<Context> own_;
+  std::optional<ContextScope> scope_;
 };
 
 }  // namespace Cleaner::detail

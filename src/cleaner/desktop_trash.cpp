@@ -126,6 +126,7 @@ std::int64_t removeStaleSizes(const SweptFolder& top) {
 std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
   std::int64_t freed = 0;
   try {
+    const ContextIfNone context;
     const Cutoff cutoff = cutoffDaysAgo(days);
     const SweptFolder top = openSwept(trash);
     if (!top) return 0;

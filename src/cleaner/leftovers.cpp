@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/folders.hpp"
 #include "cleaner/remover.hpp"
@@ -142,6 +143,7 @@ void oldDownloads(int days, std::int64_t& freed) {
 CategoryResult cleanUpdateJunk() {
   std::int64_t freed = 0;
   try {
+    const detail::ContextIfNone context;
     updateJunk(freed);
   } catch (...) {  // out of memory: keep what went
   }
@@ -151,6 +153,7 @@ CategoryResult cleanUpdateJunk() {
 CategoryResult cleanOldDownloads(int days) {
   std::int64_t freed = 0;
   try {
+    const detail::ContextIfNone context;
     oldDownloads(days, freed);
   } catch (...) {  // out of memory: keep what went
   }

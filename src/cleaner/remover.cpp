@@ -150,8 +150,7 @@ Step Remover::byPath(const Place& at) const {
 }
 
 std::int64_t Remover::freedBy(const struct stat& st) const {
-  // A file with other names frees nothing until its last name goes; outside a run, where
-  // nothing follows its names, only a file with one name counts.
+  // A file with other names frees nothing until its last name goes.
   if (st.st_nlink <= 1) return st.st_size;
   return context_ && context_->lastLinkGone(st) ? st.st_size : 0;
 }

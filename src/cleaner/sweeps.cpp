@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/sweeps.hpp"
@@ -96,6 +97,7 @@ class OldFiles final : public detail::Rules {
 // the one thing that could throw).
 std::int64_t sweepOldChildren(detail::SweptFolder top, int days, int maxDepth, Age age) {
   try {
+    const detail::ContextIfNone context;
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
     if (!top) return 0;
     if (age == Age::WholeTree) top.scope.untouchedBefore = cutoff;
@@ -122,6 +124,7 @@ std::int64_t detail::sweepOldTrees(SweptFolder folder, int days, int maxDepth) {
 
 std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t minSize) {
   try {
+    const detail::ContextIfNone context;
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
     detail::SweptFolder top = detail::openSwept(folder);
     if (!top) return 0;
