@@ -18,7 +18,6 @@
 #include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/trash_info.hpp"
-#include "platform/dir_reader.hpp"
 
 namespace Cleaner::detail {
 namespace {
@@ -66,8 +65,7 @@ std::int64_t removeInfo(const SweptFolder& info, const std::string& name) {
   struct stat st;
   if (::fstatat(info.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 0;
   return Remover(info.scope)
-      .remove({info.fd.get(), info.path, name.c_str()}, platform::EntryType::File, &st,
-              Remover::Where::ThisThread)
+      .remove({info.fd.get(), info.path, name.c_str()}, platform::EntryType::File, &st)
       .bytes;
 }
 
@@ -114,8 +112,7 @@ std::int64_t removeStaleSizes(const SweptFolder& top) {
     struct stat st;
     if (::fstatat(top.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     freed += Remover(top.scope)
-                 .remove({top.fd.get(), top.path, entry.name.c_str()}, platform::EntryType::File, &st,
-                         Remover::Where::ThisThread)
+                 .remove({top.fd.get(), top.path, entry.name.c_str()}, platform::EntryType::File, &st)
                  .bytes;
   }
   return freed;
@@ -148,8 +145,7 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
       if (!olderThan(date ? *date : modified(st), cutoff)) continue;
       // The item first; its info only once the item is wholly gone, so that what resisted
       // can still be restored from the file manager.
-      const Removal removal = remover.remove({files.fd.get(), files.path, entry.name.c_str()}, entry.type, &st,
-                                             Remover::Where::AllWorkers);
+      const Removal removal = remover.remove({files.fd.get(), files.path, entry.name.c_str()}, entry.type, &st);
       freed += removal.bytes;
       if (!removal.gone) continue;
       gone.insert(entry.name);

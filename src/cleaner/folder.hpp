@@ -1,17 +1,20 @@
 #pragma once
 // Opening the folders of a sweep. The swept folder is opened by its path, the one place
 // where a link may be followed (never one inside a folder other users can write); below
-// it a folder is entered only when it is a real folder of the sweep's scope and not the
-// root of a mount, so nothing on another file system or below a bind mount is reached.
+// it every folder is entered by platform::openFolderBelow, and only when it is a real
+// folder of the sweep's scope and not the root of a mount, so nothing on another file
+// system or below a bind mount is reached.
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
 
 #include "cleaner/keep.hpp"
 #include "cleaner/rules.hpp"
-#include "platform/dir_reader.hpp"
+#include "platform/dir_listing.hpp"
 #include "platform/entry.hpp"
 #include "platform/fd.hpp"
 #include "platform/folder_open.hpp"
@@ -45,18 +48,13 @@ inline SweptFolder openSwept(const std::string& path) {
 // scope, at every depth.
 inline SweptFolder openBelow(int dir, const char* name, const Scope& scope) {
   SweptFolder folder;
-  folder.fd = platform::openFolderAt(dir, name);
-  struct stat st;
-  bool mountRoot = false;
-  if (folder.fd && platform::statOpenFolder(folder.fd.get(), st, mountRoot) && !mountRoot &&
-      scope.holds(st)) {
-    folder.id = platform::idOf(st);
-    folder.scope = scope;
-    if (platform::writableByOthers(st)) folder.scope.owner = ::geteuid();
-    folder.hiddenByFlag = hiddenFlag(st);
-  } else {
-    folder.fd.reset();
-  }
+  platform::FolderBelow below = platform::openFolderBelow(dir, name);
+  if (!below.read || below.mountRoot || !scope.holds(below.st)) return folder;
+  folder.fd = std::move(below.fd);
+  folder.id = platform::idOf(below.st);
+  folder.scope = scope;
+  if (platform::writableByOthers(below.st)) folder.scope.owner = ::geteuid();
+  folder.hiddenByFlag = hiddenFlag(below.st);
   return folder;
 }
 
@@ -67,12 +65,37 @@ inline SweptFolder openBelow(const SweptFolder& parent, const std::string& name)
   return folder;
 }
 
+// A folder of a tree searched for its age: opened to look inside only when it is on the
+// scope's file system, not a mount point and still the folder `expect` that was seen;
+// `unseen` when it cannot be looked into, so that part of the tree may be in use.
+struct SearchedFolder {
+  platform::Fd fd;
+  bool unseen = false;
+};
+
+inline SearchedFolder openSearched(int dir, const char* name, const platform::FolderId& expect,
+                                   const Scope& scope) {
+  SearchedFolder folder;
+  platform::FolderBelow below = platform::openFolderBelow(dir, name);
+  if (!below.fd) {
+    folder.unseen = below.error != ENOENT;
+  } else if (!below.read || (!below.mountRoot && below.st.st_dev == scope.dev &&
+                             platform::idOf(below.st) != expect)) {
+    folder.unseen = true;
+  } else if (!below.mountRoot && below.st.st_dev == scope.dev) {
+    folder.fd = std::move(below.fd);
+  }
+  return folder;
+}
+
 // Every entry of an opened folder, read at once, so that its own descriptor stays the
 // folder's for the *at() calls on them.
 inline std::vector<platform::DirEntry> entriesOf(const SweptFolder& folder) {
-  platform::Fd copy(::dup(folder.fd.get()));
-  if (!copy) return {};
-  return platform::DirReader(std::move(copy)).drain();
+  std::vector<platform::DirEntry> entries;
+  platform::Listing listing;
+  listing.start(folder.fd.get());
+  for (platform::Name entry; listing.next(entry);) entries.push_back({entry.name, entry.type});
+  return entries;
 }
 
 }  // namespace Cleaner::detail

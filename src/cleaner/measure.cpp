@@ -6,7 +6,7 @@
 #include "cleaner/cleaner.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/rules.hpp"
-#include "cleaner/walk.hpp"
+#include "cleaner/walker.hpp"
 
 namespace Cleaner {
 namespace {

@@ -4,20 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "cleaner/foresight.hpp"
 #include "cleaner/rules.hpp"
-#include "cleaner/walk.hpp"
-#include "platform/dir_reader.hpp"
-#include "platform/dir_stack.hpp"
 #include "platform/folder_open.hpp"
 #include "platform/shared_folder.hpp"
 
 namespace Cleaner::detail {
 
-using platform::DirEntry;
-using platform::DirStack;
 using platform::EntryType;
 using platform::Fd;
 
@@ -42,14 +36,6 @@ Look look(int dir, const char* name, EntryType type, const struct stat* known, b
 
 namespace {
 
-// Notes kept on each folder of a walk on one thread.
-constexpr unsigned kResisted = 1;  // something below stays, so the folder stays too
-constexpr unsigned kGuarded = 2;   // its entries are checked by their paths
-constexpr unsigned kShared = 4;    // only this user's entries go below it
-
-unsigned markOf(const Below& below) { return (below.guarded ? kGuarded : 0) | (below.shared ? kShared : 0); }
-Below belowOf(unsigned mark) { return {(mark & kGuarded) != 0, (mark & kShared) != 0}; }
-
 // Why a removal that the system refused failed.
 Why whyOf(int error) {
   switch (error) {
@@ -62,77 +48,9 @@ Why whyOf(int error) {
   }
 }
 
-// One removal on this thread: a walk over the tree of one entry with its own stack of
-// folders, which bounds the descriptors it holds whatever the depth.
-class Job {
- public:
-  Job(const Remover& remover, std::size_t stackLimit) : remover_(remover), stack_(stackLimit) {}
-
-  Removal run(const Place& at, const Look& seen, Below below, bool top,
-              const std::optional<platform::FolderId>& judged) {
-    Entered first = remover_.handle(at, seen, below, top, judged, bytes_);
-    if (first.step != Step::Entered) return {bytes_, first.step == Step::Done};
-    stack_.push(std::move(first.fd), first.id, at.name, markOf(first.below));
-    enter(remover_.tracksPaths() ? at.path() : std::string());
-    // The walk adds to bytes_: it must finish before bytes_ is read (the clauses of a
-    // braced list are evaluated left to right).
-    const bool gone = walk(at);
-    return {bytes_, gone};
-  }
-
- private:
-  void enter(std::string path) {
-    lengths_.push_back(path_.size());
-    if (remover_.tracksPaths()) path_ = std::move(path);
-  }
-  void leave() {
-    path_.resize(lengths_.back());
-    lengths_.pop_back();
-  }
-
-  // Walks the folder entered last to its end; true when it is gone.
-  bool walk(const Place& top) {
-    while (!stack_.empty()) {
-      std::optional<DirEntry> entry = stack_.next();
-      if (!entry) {
-        DirStack::Left left;
-        if (!stack_.pop(left)) return false;  // lost our way back up: leave the rest
-        leave();
-        const bool resisted = (left.mark & kResisted) != 0;
-        if (stack_.empty()) return !resisted && remover_.removeEmptyFolder(top);
-        const Place at{stack_.fd(), path_, left.name.c_str()};
-        if (resisted || !remover_.removeEmptyFolder(at)) stack_.mark() |= kResisted;
-        continue;
-      }
-      const Place at{stack_.fd(), path_, entry->name.c_str()};
-      const Look seen = look(at.dir, at.name, entry->type, nullptr, Remover::needsStat(entry->type));
-      if (seen.vanished) continue;
-      Entered step =
-          remover_.handle(at, seen, belowOf(stack_.mark()), false, std::nullopt, bytes_);
-      // Resisted means nothing was entered, so the folder on top is still this entry's parent.
-      if (step.step == Step::Resisted) stack_.mark() |= kResisted;
-      if (step.step == Step::Entered) {
-        std::string path = remover_.tracksPaths() ? at.path() : std::string();
-        stack_.push(std::move(step.fd), step.id, std::move(entry->name), markOf(step.below));
-        enter(std::move(path));
-      }
-    }
-    return false;
-  }
-
-  const Remover& remover_;
-  std::int64_t bytes_ = 0;
-  DirStack stack_;
-  std::string path_;                 // of the folder on top, when paths are followed
-  std::vector<std::size_t> lengths_;  // path_'s length before each folder was entered
-};
-
 }  // namespace
 
-Remover::Remover(const Scope& scope, std::size_t stackLimit)
-    : scope_(scope),
-      stackLimit_(stackLimit > 0 ? stackLimit : DirStack::kDefaultOpenLimit),
-      context_(currentContext()) {}
+Remover::Remover(const Scope& scope) : scope_(scope), context_(currentContext()) {}
 
 void Remover::resisted(const Place& at, Why why, int error) const {
   if (context_) context_->resisted(at.path(), why, error);
@@ -206,17 +124,16 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below, boo
   }
   Look seen = seenFirst;
   if (seen.type == EntryType::Folder || seen.type == EntryType::Unknown) {
-    Fd child = platform::openFolderAt(at.dir, at.name);
-    if (child) {
-      struct stat st;
-      bool mountRoot = false;
+    platform::FolderBelow child = platform::openFolderBelow(at.dir, at.name);
+    if (child.fd) {
+      const struct stat& st = child.st;
       out.step = Step::Resisted;
-      if (!platform::statOpenFolder(child.get(), st, mountRoot)) {
-        resisted(at, whyOf(errno), errno);
+      if (!child.read) {
+        resisted(at, whyOf(child.error), child.error);
         return out;
       }
       // A mount point stays, and nothing below it is touched.
-      if (mountRoot) {
+      if (child.mountRoot) {
         resisted(at, Why::MountPoint);
         return out;
       }
@@ -232,7 +149,6 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below, boo
         return out;
       }
       out.step = Step::Entered;
-      out.fd = std::move(child);
       out.id = platform::idOf(st);
       // Below a folder that holds no kept path and nothing an earlier item took, no path
       // needs checking.
@@ -240,9 +156,10 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below, boo
                                             (dryRun() && context_->overlapsEarlier(at.path())));
       // Other users could have put anything below a folder they can write.
       out.below.shared = below.shared || (!scope_.owner && platform::writableByOthers(st));
+      out.fd = std::move(child.fd);
       return out;
     }
-    const int err = errno;
+    const int err = child.error;
     if (err == ENOENT) return out;
     if (err != ENOTDIR && err != ELOOP) {
       // Unreadable: it can still go when it is empty and in scope (a mount point refuses
@@ -291,27 +208,6 @@ void Remover::itemDone(const std::string& path, const Removal& removal, const Lo
   // An item of which nothing went (or would go) is no item, in a clean and a preview alike.
   if (!context_ || (!removal.gone && removal.bytes == 0)) return;
   context_->item(path, removal.bytes, !removal.gone, seen.haveStat ? modified(seen.st).tv_sec : 0);
-}
-
-Removal Remover::removeApart(const Place& at, const Look& seen, Below below, bool top,
-                             const std::optional<platform::FolderId>& judged) const {
-  return Job(*this, stackLimit_).run(at, seen, below, top, judged);
-}
-
-Removal Remover::remove(const Place& at, EntryType type, const struct stat* known, Where where) const {
-  const Look first = look(at.dir, at.name, type, known, true);
-  if (first.vanished || taken(at)) return {0, true};
-  Removal removal;
-  // A folder seen for what it is goes on every worker; anything else is one step here.
-  if (where == Where::AllWorkers && first.haveStat && first.type == EntryType::Folder) {
-    removal = removeFolder(scope_, at, first);
-  } else {
-    std::optional<platform::FolderId> judged;
-    if (first.haveStat && first.type == EntryType::Folder) judged = platform::idOf(first.st);
-    removal = removeApart(at, first, {context_ && guards(at.path()), false}, true, judged);
-  }
-  if (context_) itemDone(at.path(), removal, first);
-  return removal;
 }
 
 }  // namespace Cleaner::detail

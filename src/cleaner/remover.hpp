@@ -8,12 +8,11 @@
 // reason an entry stays is decided here, so a preview (which lists instead of removing)
 // and the report of what resisted read the same decisions.
 //
-// A whole tree is taken apart on every worker of the walk (walk.hpp runs the folders);
-// the steps here are the same whichever thread runs them.
+// A whole tree is taken apart on the workers of the walker (walker.hpp runs the folders,
+// and runs remove() too); the steps here are the same whichever thread runs them.
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,9 +70,9 @@ struct Entered {
 
 class Remover {
  public:
-  // Nothing outside `scope` is entered or removed. `stackLimit` bounds the descriptors of
-  // a removal walked on one thread. The run's context is the one current on this thread.
-  explicit Remover(const Scope& scope, std::size_t stackLimit = 0);
+  // Nothing outside `scope` is entered or removed. The run's context is the one current
+  // on this thread.
+  explicit Remover(const Scope& scope);
 
   const Scope& scope() const { return scope_; }
   bool dryRun() const { return context_ && context_->dryRun(); }
@@ -83,11 +82,15 @@ class Remover {
   // size and owner. A folder is stat'ed once it is open.
   static bool needsStat(platform::EntryType type) { return type != platform::EntryType::Folder; }
 
-  enum class Where { AllWorkers, ThisThread };
-  // The hand-off of every sweep: removes the entry at `at` (listed instead, in a dry run),
-  // a folder on every worker or on this thread alone, and reports it as an item. `known`
-  // is its lstat when the caller has read it (so it is not read twice), else null.
-  Removal remove(const Place& at, platform::EntryType type, const struct stat* known, Where where) const;
+  // The hand-off of every sweep that does not walk by rules: removes the entry at `at`
+  // (listed instead, in a dry run), a folder on the workers of the walker, and reports it
+  // as an item. `known` is its lstat when the caller has read it (so it is not read
+  // twice), else null.
+  Removal remove(const Place& at, platform::EntryType type, const struct stat* known) const;
+  enum class Where { AllWorkers, ThisThread };  // the callers' old spelling, going
+  Removal remove(const Place& at, platform::EntryType type, const struct stat* known, Where) const {
+    return remove(at, type, known);
+  }
 
   // In a dry run, whether an earlier item already took the path of `at`.
   bool taken(const Place& at) const { return dryRun() && context_->taken(at.path()); }
@@ -97,6 +100,8 @@ class Remover {
   bool guards(const std::string& path) const {
     return anyKept() || (dryRun() && context_->overlapsEarlier(path));
   }
+  // guards() for the item at `at`, where the run follows paths.
+  bool guardsItem(const Place& at) const { return tracksPaths() && guards(at.path()); }
   // Reports the item at `path`, whose entry was seen as `seen`, as done.
   void itemDone(const std::string& path, const Removal& removal, const Look& seen) const;
 
@@ -108,10 +113,6 @@ class Remover {
                  const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const;
   // Removes a folder emptied of everything; true when it is gone.
   bool removeEmptyFolder(const Place& at) const;
-  // The entry at `at` as `seen`, taken apart on this thread: handle() and, for a folder,
-  // all it holds.
-  Removal removeApart(const Place& at, const Look& seen, Below below, bool top,
-                      const std::optional<platform::FolderId>& judged) const;
 
  private:
   // Whether the guarded entry at `at` stays (kept) or is already gone (taken by an earlier
@@ -125,7 +126,6 @@ class Remover {
   void resisted(const Place& at, Why why, int error = 0) const;
 
   Scope scope_;
-  std::size_t stackLimit_;
   Context* context_;
 };
 

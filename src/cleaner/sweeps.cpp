@@ -7,8 +7,7 @@
 #include "cleaner/folder.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/sweeps.hpp"
-#include "cleaner/tree_age.hpp"
-#include "cleaner/walk.hpp"
+#include "cleaner/walker.hpp"
 
 namespace Cleaner {
 namespace {
@@ -43,18 +42,25 @@ class OldChildren final : public detail::Rules {
     if (verdict.haveStat && (!scope_.holds(st) || detail::hiddenFlag(st))) return {};
     // What cannot be read is taken for an old plain file; the remover still refuses
     // sockets, FIFOs, devices and other file systems.
-    if (!verdict.haveStat ||
-        (detail::olderThan(st, cutoff_) &&
-         (age_ == Age::Own || !detail::changedSince(dir, name, st, cutoff_, scope_.dev)))) {
+    if (!verdict.haveStat) {
       verdict.what = Verdict::What::Remove;
       return verdict;
     }
-    if (S_ISDIR(st.st_mode) && depth < static_cast<std::size_t>(maxDepth_)) {
-      verdict.what = Verdict::What::Enter;
-      verdict.expect = platform::idOf(st);
-      return verdict;
+    // A young folder is judged entry by entry down to the depth asked for.
+    const bool folder = S_ISDIR(st.st_mode);
+    const Verdict::What young =
+        folder && depth < static_cast<std::size_t>(maxDepth_) ? Verdict::What::Enter : Verdict::What::Skip;
+    if (young == Verdict::What::Enter) verdict.expect = platform::idOf(st);
+    if (!detail::olderThan(st, cutoff_) || (age_ == Age::WholeTree && detail::touchedSince(st, cutoff_))) {
+      verdict.what = young;
+    } else if (age_ == Age::WholeTree && folder) {
+      // Old only when nothing in its tree is younger, which the walk finds out.
+      verdict.what = Verdict::What::Untouched;
+      verdict.otherwise = young;
+    } else {
+      verdict.what = Verdict::What::Remove;
     }
-    return {};
+    return verdict;
   }
 
   bool walks(const detail::SweptFolder&) const override { return true; }

@@ -13,7 +13,6 @@
 #endif
 
 #include "cleaner/cleaner.hpp"
-#include "platform/dir_stack.hpp"
 
 namespace Cleaner::detail {
 namespace {
@@ -28,6 +27,7 @@ unsigned affinityCpus() {
 }
 
 constexpr std::size_t kMost = 1 << 16;  // descriptors no sweep needs more of
+constexpr std::size_t kMostPerWorkerAlone = 32;  // the deepest folders a worker walking alone keeps open
 
 // Helpers running in all sweeps of the process together.
 std::atomic<unsigned> helpersRunning{0};
@@ -82,8 +82,7 @@ DescriptorBudget descriptorBudget(unsigned cpus) {
   // Half for the folders the walk keeps open (each worker may open one more past the
   // check), half for the workers' own folder stacks.
   budget.openFolders = std::max<std::size_t>(ours / 2, budget.workers + 1) - budget.workers;
-  budget.stackLimit = std::clamp<std::size_t>(ours / 2 / budget.workers, 2,
-                                              platform::DirStack::kDefaultOpenLimit);
+  budget.stackLimit = std::clamp<std::size_t>(ours / 2 / budget.workers, 2, kMostPerWorkerAlone);
   return budget;
 }
 

@@ -22,7 +22,7 @@ void raiseDescriptorLimitOnce();
 // What one sweep may hold, derived from the current soft RLIMIT_NOFILE, half of which is
 // left to the rest of the program: its workers (at most `cpus`, fewer when descriptors
 // are scarce), the folders its parallel walk keeps open, and the limit of each worker's
-// folder stack when that worker walks a part of the tree on its own.
+// descriptors when that worker walks a part of the tree on its own.
 struct DescriptorBudget {
   unsigned workers = 1;
   std::size_t openFolders = 1;

@@ -171,6 +171,14 @@ bool statOpenFolder(int fd, struct stat& st, bool& mountRoot) {
 #endif
 }
 
+FolderBelow openFolderBelow(int dir, const char* name) {
+  FolderBelow folder;
+  folder.fd = openFolderAt(dir, name);
+  if (!folder.fd) folder.error = errno;
+  else if (!(folder.read = statOpenFolder(folder.fd.get(), folder.st, folder.mountRoot))) folder.error = errno;
+  return folder;
+}
+
 void setMountRootAttributeForTesting(bool reported) {
   mountRootHidden.store(!reported, std::memory_order_relaxed);
 }

@@ -28,6 +28,16 @@ OpenedFolder openFolder(const std::string& path);
 // Fails with ENOTDIR or ELOOP when the entry is not (or no longer) a real folder.
 Fd openFolderAt(int dir, const char* name);
 
+// A subfolder as every walk enters one: opened by openFolderAt and read by statOpenFolder.
+struct FolderBelow {
+  Fd fd;                  // open, whether or not it could be read
+  struct stat st {};      // when read
+  bool read = false;      // its stat was read
+  bool mountRoot = false;
+  int error = 0;          // why it was not opened (ENOTDIR, ELOOP: not a real folder), or not read
+};
+FolderBelow openFolderBelow(int dir, const char* name);
+
 // The one stat of a folder just opened: false when it cannot be read. `mountRoot` tells
 // whether the folder is the root of a mount, bind mounts of the same file system included
 // (which share its device number, so st_dev alone cannot tell them): by statx's mount-root

@@ -1,13 +1,17 @@
 #pragma once
-// The walk every sweep runs on. A sweep gives its rules for one entry; the walk spreads
-// the folders over the workers (pool.hpp), opens each relative to its parent's descriptor
-// (O_NOFOLLOW, within the sweep's scope, never into a mount point), and hands what the rules would remove to the
-// remover, whose folders are taken apart on the same workers: a folder node waits for its
-// subfolders, and the last of them to finish removes it from its own parent.
+// The one traversal of the engine. A sweep gives its rules for one entry; the walker
+// spreads the folders over the workers (pool.hpp), opens each relative to its parent's
+// descriptor by the one safe rule (O_NOFOLLOW, within the sweep's scope, never into a
+// mount point), and visits every entry of every folder it opens with one of three
+// visitors: the rules' judgement, the taking apart of what the rules hand to the remover,
+// and the search for the newest time in a tree that a whole-tree rule asks about. A folder
+// waits for its subfolders; the last of them to finish finishes it (a folder taken apart
+// is removed from its parent then, a tree searched for its newest time is decided).
 //
 // Descriptors: a folder holds its own from when a worker opens it until everything below
 // it has finished; queued folders hold none. Past the budget a worker walks the next
-// folder with the bounded folder stack instead, so any depth works with few descriptors.
+// folder and all below it on its own, depth first, holding only a bounded number of
+// descriptors and finding its way back up through "..", so any depth works.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -22,8 +26,12 @@ namespace Cleaner::detail {
 
 // What becomes of one entry.
 struct Verdict {
-  enum class What { Skip, Count, Enter, Remove };
+  // Untouched: removed when nothing in its tree was modified or changed since the scope's
+  // whole-tree cutoff, else `otherwise` (Enter or Skip); the tree is searched in the same
+  // parallel walk.
+  enum class What { Skip, Count, Enter, Remove, Untouched };
   What what = What::Skip;
+  What otherwise = What::Skip;
   bool haveStat = false;
   struct stat st {};                         // Count adds st_size; Remove hands it on
   std::optional<platform::FolderId> expect;  // Enter: the folder opened must be this one
@@ -42,8 +50,5 @@ class Rules {
 
 // Walks `top` by `rules`: what they counted plus what the remover took.
 std::int64_t walkSwept(SweptFolder top, const Rules& rules);
-
-// Takes apart the folder at `at`, seen as `seen` (its lstat), on every worker.
-Removal removeFolder(const Scope& scope, const Place& at, const Look& seen);
 
 }  // namespace Cleaner::detail
