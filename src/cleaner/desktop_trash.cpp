@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/trash_info.hpp"
+#include "cleaner/walker.hpp"
 
 namespace Cleaner::detail {
 namespace {
@@ -118,6 +120,46 @@ std::int64_t removeStaleSizes(const SweptFolder& top) {
   return freed;
 }
 
+// The items of files/ trashed before the cutoff, each handed over whole; which of them
+// went wholly, for their info files to follow.
+class TrashedItems final : public Rules {
+ public:
+  TrashedItems(const Scope& scope, const SweptFolder& info, Cutoff cutoff)
+      : scope_(scope), info_(info), cutoff_(cutoff) {}
+
+  Verdict judge(int dir, const char* name, platform::EntryType, std::size_t) const override {
+    Verdict verdict;
+    if (skipped(name) || ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0 || !scope_.holds(verdict.st))
+      return verdict;
+    const std::optional<struct timespec> date =
+        trashedAt(info_.fd.get(), name + std::string(kInfoSuffix), info_.scope);
+    if (!olderThan(date ? *date : modified(verdict.st), cutoff_)) return verdict;
+    verdict.what = Verdict::What::Remove;
+    verdict.haveStat = true;
+    return verdict;
+  }
+
+  bool walks(const SweptFolder&) const override { return false; }
+
+  void handedOver(const char* name, const Removal& removal) const override {
+    if (!removal.gone) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    gone_.insert(name);
+  }
+
+  std::set<std::string> gone() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return gone_;
+  }
+
+ private:
+  Scope scope_;
+  const SweptFolder& info_;
+  Cutoff cutoff_;
+  mutable std::mutex lock_;
+  mutable std::set<std::string> gone_;
+};
+
 }  // namespace
 
 std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
@@ -133,24 +175,13 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
     // old though it was trashed an hour ago); without its items every info file would look
     // orphaned. Either part untrusted leaves the whole trash alone.
     if (!ownPart(files) || !ownPart(info)) return 0;
-    std::set<std::string> gone;
-    const Remover remover(files.scope);
-    for (const platform::DirEntry& entry : entriesOf(files)) {
-      if (skipped(entry.name)) continue;
-      struct stat st;
-      if (::fstatat(files.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !files.scope.holds(st))
-        continue;
-      const std::string infoName = entry.name + std::string(kInfoSuffix);
-      const std::optional<struct timespec> date = trashedAt(info.fd.get(), infoName, info.scope);
-      if (!olderThan(date ? *date : modified(st), cutoff)) continue;
-      // The item first; its info only once the item is wholly gone, so that what resisted
-      // can still be restored from the file manager.
-      const Removal removal = remover.remove({files.fd.get(), files.path, entry.name.c_str()}, entry.type, &st);
-      freed += removal.bytes;
-      if (!removal.gone) continue;
-      gone.insert(entry.name);
-      freed += removeInfo(info, infoName);
-    }
+    // The items first, all in one walk; an item's info only once the item is wholly gone,
+    // so that what resisted can still be restored from the file manager.
+    const TrashedItems items(files.scope, info, cutoff);
+    SweptFolder walked = again(files);
+    if (walked) freed += walkSwept(std::move(walked), items);
+    const std::set<std::string> gone = items.gone();
+    for (const std::string& item : gone) freed += removeInfo(info, item + std::string(kInfoSuffix));
     // Info files whose item is gone (removed by hand, or never moved in) go when old.
     for (const platform::DirEntry& entry : entriesOf(info)) {
       const std::string& name = entry.name;

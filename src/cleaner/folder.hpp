@@ -4,6 +4,7 @@
 // it every folder is entered by platform::openFolderBelow, and only when it is a real
 // folder of the sweep's scope and not the root of a mount, so nothing on another file
 // system or below a bind mount is reached.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,19 @@ inline SweptFolder openBelow(const SweptFolder& parent, const std::string& name)
   SweptFolder folder = openBelow(parent.fd.get(), name.c_str(), parent.scope);
   if (folder) folder.path = parent.path + "/" + name;
   return folder;
+}
+
+// `folder` opened once more, for a walk of its own that leaves the caller's descriptor
+// as it was.
+inline SweptFolder again(const SweptFolder& folder) {
+  SweptFolder copy;
+  copy.fd = platform::Fd(::openat(folder.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!copy) return copy;
+  copy.id = folder.id;
+  copy.scope = folder.scope;
+  copy.path = folder.path;
+  copy.hiddenByFlag = folder.hiddenByFlag;
+  return copy;
 }
 
 // A folder of a tree searched for its age: opened to look inside only when it is on the

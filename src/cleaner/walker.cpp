@@ -284,10 +284,12 @@ class Walk {
       queue(folder, std::move(item), sink);
       return;
     }
-    std::int64_t went = 0;
-    const Entered step = remover_.handle(at, first, below, true, std::nullopt, went);
-    bytes += went;
-    remover_.itemDone(at.path(), {went, step.step == Step::Done}, first);
+    Removal removal;
+    const Entered step = remover_.handle(at, first, below, true, std::nullopt, removal.bytes);
+    removal.gone = step.step == Step::Done;
+    bytes += removal.bytes;
+    remover_.itemDone(at.path(), removal, first);
+    rules_->handedOver(at.name, removal);
   }
 
   // The visitor of the remover: every entry of a folder being taken apart.
@@ -423,8 +425,11 @@ class Walk {
     }
     if (removing && !gone && !folder->top && parent) parent->resisted = true;
     // An item the walk itself handed over reports here; one from outside, to its caller.
-    if (folder->top && parent)
-      remover_.itemDone(pathOf(*folder), {folder->itemBytes.load(), gone}, folder->seen);
+    if (folder->top && parent) {
+      const Removal removal{folder->itemBytes.load(), gone};
+      remover_.itemDone(pathOf(*folder), removal, folder->seen);
+      rules_->handedOver(folder->name.c_str(), removal);
+    }
     if (folder->tree == folder) decide(*folder, sink);
     if (!parent) topGone_ = gone;
     delete folder;

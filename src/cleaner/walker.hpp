@@ -46,6 +46,9 @@ class Rules {
                         std::size_t depth) const = 0;
   // Whether a subfolder entered is walked, now that it is open.
   virtual bool walks(const SweptFolder& child) const = 0;
+  // An entry it chose to remove, named `name` in its folder, is done with: from any
+  // worker, once what went of it is known.
+  virtual void handedOver(const char* /*name*/, const Removal& /*removal*/) const {}
 };
 
 // Walks `top` by `rules`: what they counted plus what the remover took.
