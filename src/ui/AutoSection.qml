@@ -4,7 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // Automatic cleaning: start at login, every N hours (card ①), on low free space (card ②).
-// Every control writes one model property; each change of the five is saved at once.
+// Every control writes one model property; each change of the five is saved at once, but
+// for the slider's while it is held: a drag saves once, when the slider is let go.
 ColumnLayout {
     id: section
     required property Model m
@@ -20,7 +21,12 @@ ColumnLayout {
         function onScheduleOnChanged() { section.m.save() }
         function onScheduleHoursChanged() { section.m.save() }
         function onThresholdOnChanged() { section.m.save() }
-        function onThresholdPctChanged() { section.m.save() }
+        function onThresholdPctChanged() {
+            if (slider.pressed)
+                slider.unsaved = true;
+            else
+                section.m.save();
+        }
     }
 
     Txt {
@@ -152,8 +158,16 @@ ColumnLayout {
                     to: 95
                     stepSize: 1
                     snapMode: Slider.SnapAlways
+                    // The threshold changed while the slider was held, not saved yet.
+                    property bool unsaved: false
                     value: 100 - section.m.thresholdPct
                     onMoved: section.m.thresholdPct = 100 - Math.trunc(value)
+                    onPressedChanged: {
+                        if (pressed || !unsaved)
+                            return;
+                        unsaved = false;
+                        section.m.save();
+                    }
                     // The slider's own value is the used share; the name says the threshold.
                     Accessible.name: "剩余空间低于 " + section.m.thresholdPct + "% 时自动清理"
 

@@ -47,12 +47,13 @@ Model::Model(Seams seams, QObject* parent)
   latestURL_ = QString::fromStdString(Cz::updateServer() + "/dl/tavrin.dmg");
   checkingUpdate_ = false;
   updateChecked_ = false;
-  scheduleOn_ = Cz::scheduleOn();
-  scheduleHours_ = Cz::scheduleHours();
-  thresholdOn_ = Cz::thresholdOn();
-  thresholdPct_ = Cz::thresholdPct();
-  launchAtLogin_ = Cz::launchAtLogin();
-  cats_ = toVariant(Cz::cats());
+  settings_.scheduleOn = Cz::scheduleOn();
+  settings_.scheduleHours = Cz::scheduleHours();
+  settings_.thresholdOn = Cz::thresholdOn();
+  settings_.thresholdPct = Cz::thresholdPct();
+  settings_.launchAtLogin = Cz::launchAtLogin();
+  settings_.cats = toVariant(Cz::cats());
+  stored_ = settings_;
   lastReport_ = QString::fromStdString(Cz::lastReport());
   totalFreed_ = Cz::totalFreed();
   // Opening the window repairs a missing or superfluous agent.
@@ -86,22 +87,28 @@ void Model::bump() {
   emit revisionChanged();
 }
 
-void Model::setScheduleOn(bool value) { change(scheduleOn_, value, &Model::scheduleOnChanged); }
-void Model::setScheduleHours(qint64 value) { change(scheduleHours_, value, &Model::scheduleHoursChanged); }
-void Model::setThresholdOn(bool value) { change(thresholdOn_, value, &Model::thresholdOnChanged); }
-void Model::setThresholdPct(qint64 value) { change(thresholdPct_, value, &Model::thresholdPctChanged); }
-void Model::setLaunchAtLogin(bool value) { change(launchAtLogin_, value, &Model::launchAtLoginChanged); }
-void Model::setCats(const QVariantMap& value) { change(cats_, value, &Model::catsChanged); }
+void Model::setScheduleOn(bool value) { change(settings_.scheduleOn, value, &Model::scheduleOnChanged); }
+void Model::setScheduleHours(qint64 value) {
+  change(settings_.scheduleHours, value, &Model::scheduleHoursChanged);
+}
+void Model::setThresholdOn(bool value) { change(settings_.thresholdOn, value, &Model::thresholdOnChanged); }
+void Model::setThresholdPct(qint64 value) {
+  change(settings_.thresholdPct, value, &Model::thresholdPctChanged);
+}
+void Model::setLaunchAtLogin(bool value) {
+  change(settings_.launchAtLogin, value, &Model::launchAtLoginChanged);
+}
+void Model::setCats(const QVariantMap& value) { change(settings_.cats, value, &Model::catsChanged); }
 
 void Model::setCat(const QString& key, bool on) {
-  QVariantMap next = cats_;
+  QVariantMap next = settings_.cats;
   next.insert(key, on);
   setCats(next);
 }
 
 bool Model::catOn(const QString& key) const {
-  const auto it = cats_.constFind(key);
-  return it == cats_.cend() || it.value().toBool();
+  const auto it = settings_.cats.constFind(key);
+  return it == settings_.cats.cend() || it.value().toBool();
 }
 
 void Model::setDisk(const Cleaner::DiskInfo& value) {
@@ -114,13 +121,24 @@ bool Model::hasUpdate() const {
   return viewmodel::isNewerVersion(latestVersion_.toStdString(), Cz::currentVersion());
 }
 
+Cz::SettingsChange Model::unsaved() const {
+  Cz::SettingsChange change;
+  const auto differing = [](const auto& now, const auto& then, auto& out) {
+    if (now != then) out = now;
+  };
+  differing(settings_.scheduleOn, stored_.scheduleOn, change.scheduleOn);
+  differing(settings_.scheduleHours, stored_.scheduleHours, change.scheduleHours);
+  differing(settings_.thresholdOn, stored_.thresholdOn, change.thresholdOn);
+  differing(settings_.thresholdPct, stored_.thresholdPct, change.thresholdPct);
+  differing(settings_.launchAtLogin, stored_.launchAtLogin, change.launchAtLogin);
+  if (settings_.cats != stored_.cats) change.cats = toCatMap(settings_.cats);
+  return change;
+}
+
 void Model::save() {
-  Cz::setScheduleOn(scheduleOn_);
-  Cz::setScheduleHours(scheduleHours_);
-  Cz::setThresholdOn(thresholdOn_);
-  Cz::setThresholdPct(thresholdPct_);
-  Cz::setLaunchAtLogin(launchAtLogin_);
-  Cz::setCats(toCatMap(cats_));
+  // One transaction, so a change costs one lock and one file written however many of the
+  // six it touches, and what another process stored meanwhile is left as it is.
+  if (Cz::writeSettings(unsaved())) stored_ = settings_;
   Cz::syncAgentWithConfig();
   bump();
   emit saved();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cleaner/cleaner.hpp"
+#include "core/settings.hpp"
 #include "viewmodel/manifest_fetch.hpp"
 #include "viewmodel/preview_items.hpp"
 #include "viewmodel/scan.hpp"
@@ -82,17 +83,17 @@ class Model : public QObject {
   explicit Model(Seams seams, QObject* parent = nullptr);
   ~Model() override;
 
-  bool scheduleOn() const { return scheduleOn_; }
+  bool scheduleOn() const { return settings_.scheduleOn; }
   void setScheduleOn(bool value);
-  qint64 scheduleHours() const { return scheduleHours_; }
+  qint64 scheduleHours() const { return settings_.scheduleHours; }
   void setScheduleHours(qint64 value);
-  bool thresholdOn() const { return thresholdOn_; }
+  bool thresholdOn() const { return settings_.thresholdOn; }
   void setThresholdOn(bool value);
-  qint64 thresholdPct() const { return thresholdPct_; }
+  qint64 thresholdPct() const { return settings_.thresholdPct; }
   void setThresholdPct(qint64 value);
-  bool launchAtLogin() const { return launchAtLogin_; }
+  bool launchAtLogin() const { return settings_.launchAtLogin; }
   void setLaunchAtLogin(bool value);
-  QVariantMap cats() const { return cats_; }
+  QVariantMap cats() const { return settings_.cats; }
   void setCats(const QVariantMap& value);
 
   Cleaner::DiskInfo disk() const { return disk_; }
@@ -117,7 +118,8 @@ class Model : public QObject {
   qint64 resistedCount() const { return resistedCount_; }
   QVariantList resisted() const { return resisted_; }
 
-  // Writes all six settings to the store, then brings the agent in line with them.
+  // Writes what the window changed of the six settings since they were read or last saved,
+  // in one transaction of the store, then brings the agent in line with them.
   Q_INVOKABLE void save();
   // Re-reads the disk figures (one volume query).
   Q_INVOKABLE void refreshDisk();
@@ -199,14 +201,22 @@ class Model : public QObject {
   void setResisted(const Cleaner::Details& details);
   void publishManifest(const QString& version, const QString& url);
 
+  // The six settings: as the window shows them, and as the store held them when they were
+  // read or last saved, so that a save writes only what differs.
+  struct SettingValues {
+    bool scheduleOn = false;
+    qint64 scheduleHours = 6;
+    bool thresholdOn = false;
+    qint64 thresholdPct = 10;
+    bool launchAtLogin = true;
+    QVariantMap cats;
+  };
+  Cz::SettingsChange unsaved() const;
+
   Seams seams_;
 
-  bool scheduleOn_ = false;
-  qint64 scheduleHours_ = 6;
-  bool thresholdOn_ = false;
-  qint64 thresholdPct_ = 10;
-  bool launchAtLogin_ = true;
-  QVariantMap cats_;
+  SettingValues settings_;
+  SettingValues stored_;
   Cleaner::DiskInfo disk_;
   QString lastReport_;
   qint64 totalFreed_ = 0;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/identifiers.hpp"
+#include "core/store.hpp"
 #include "core/version.hpp"
 #include "support/world.hpp"
 
@@ -152,6 +153,25 @@ TEST(Settings, AStoredSelectionIsReadAsItIsAndMissingKeysCleanAsOn) {
   const Cleaner::Config c = Cz::cleanConfig();
   EXPECT_FALSE(c.caches);
   EXPECT_TRUE(c.logs && c.trash && c.temp && c.xcode && c.updates && c.downloads);
+}
+
+TEST(Settings, AChangeWritesWhatItHoldsInOneGoAndLeavesTheRest) {
+  ScratchWorld world;
+  storeFile({{"scheduleHours", 3}, {"lastReport", "x"}, {"keep", {"~/a"}}});
+  ASSERT_TRUE(Cz::writeSettings({.scheduleOn = true, .thresholdPct = 25, .cats = Cz::CatMap{{"logs", false}}}));
+  EXPECT_EQ(storedFile(), json({{"scheduleHours", 3},
+                                {"lastReport", "x"},
+                                {"keep", {"~/a"}},
+                                {"scheduleOn", true},
+                                {"thresholdPct", 25},
+                                {"cats", {{"logs", false}}}}));
+}
+
+TEST(Settings, AnEmptyChangeTouchesNothing) {
+  ScratchWorld world;
+  EXPECT_TRUE(Cz::writeSettings({}));
+  EXPECT_FALSE(testing_support::exists(Cz::settingsFile()));
+  EXPECT_FALSE(testing_support::exists(Cz::Store::standard().lockPath()));
 }
 
 TEST(Settings, TheKeepListIsAStringArrayThatTheCleanTakes) {

@@ -325,6 +325,38 @@ TestCase {
         compare(saves.count, 2);
     }
 
+    // A drag shows every step at once and saves once, when the slider is let go.
+    function test_aDragSavesOnRelease() {
+        store({ thresholdOn: true, thresholdPct: 10 });
+        open();
+        const slider = part("thresholdSlider");
+        const y = slider.height / 2;
+        mousePress(slider, slider.width - 1, y);
+        for (let x = slider.width - 1; x > slider.width / 2; x -= 8)
+            mouseMove(slider, x, y);
+        verify(view.m.thresholdPct > 10);
+        compare(part("thresholdLabel").text, "低于 " + view.m.thresholdPct + "%");
+        compare(saves.count, 0);
+        compare(world.stored("thresholdPct"), 10);
+        mouseRelease(slider, slider.width / 2, y);
+        compare(saves.count, 1);
+        compare(world.stored("thresholdPct"), view.m.thresholdPct);
+    }
+
+    function test_aKeyOnTheSliderSavesAtOnce() {
+        store({ thresholdOn: true, thresholdPct: 10 });
+        open();
+        part("thresholdSlider").forceActiveFocus();
+        keyClick(Qt.Key_Left);
+        compare(view.m.thresholdPct, 11);
+        compare(saves.count, 1);
+        compare(world.stored("thresholdPct"), 11);
+        keyClick(Qt.Key_Right);
+        compare(view.m.thresholdPct, 10);
+        compare(saves.count, 2);
+        compare(world.stored("thresholdPct"), 10);
+    }
+
     function test_switchSavesOnce_data() {
         return [
             { tag: "login", card: "loginCard", name: "loginSwitch", key: "launchAtLogin" },
@@ -341,7 +373,7 @@ TestCase {
         compare(saves.count, 1);
         compare(world.stored(row.key), true);
         verify(world.agentInstalled());  // the save brought the agent in line
-        compare(world.stored("thresholdPct"), 20);  // every save writes all six
+        compare(world.stored("thresholdPct"), 20);  // what the save did not change stays
         if (row.key === "thresholdOn")
             verify(part("thresholdSlider").visible);
         if (row.key === "scheduleOn")

@@ -3,6 +3,7 @@
 #include "viewmodel/model.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QSignalSpy>
 #include <chrono>
@@ -118,6 +119,26 @@ TEST_F(ModelTest, ChangesStayInTheModelUntilSaveWritesAllSix) {
   model->setLaunchAtLogin(false);
   model->save();
   EXPECT_FALSE(exists(Cz::agentPlist()));
+}
+
+TEST_F(ModelTest, ASaveWritesOnlyWhatTheWindowChanged) {
+  const auto model = makeModel();
+  // Another process changes a setting after the window read them all.
+  Cz::setScheduleHours(24);
+  model->setThresholdOn(true);
+  model->save();
+  EXPECT_TRUE(Cz::thresholdOn());
+  EXPECT_EQ(Cz::scheduleHours(), 24);  // not the window's older copy
+
+  // Nothing changed since: the store is not written at all.
+  const std::string before = testing_support::readText(Cz::settingsFile());
+  struct stat was {};
+  ASSERT_EQ(::stat(Cz::settingsFile().c_str(), &was), 0);
+  model->save();
+  struct stat now {};
+  ASSERT_EQ(::stat(Cz::settingsFile().c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(testing_support::readText(Cz::settingsFile()), before);
 }
 
 // An old file in the caches and one in the trash, so a clean has something to remove.
