@@ -51,7 +51,7 @@ CategoryResult cleanUserCaches(int days) {
 CategoryResult cleanLogs(int days) {
   std::int64_t freed = cleanOldChildren(homeFolder(folders::kLogs), days, 2);
   // Crash reports pile up fastest; after the general limit they get a shorter one.
-  freed += cleanOldChildren(homeFolder(folders::kCrashReports), 3, 1);
+  freed += cleanOldChildren(homeFolder(folders::kCrashReports), ages::kCrashReports, 1);
   return {"日志", freed};
 }
 
@@ -64,17 +64,17 @@ CategoryResult cleanTrash(int days) {
 CategoryResult cleanTemp() {
   // Only big old files in the system's per-user temporary tree: its folders belong to
   // running programs and stay.
-  std::int64_t freed = cleanOldFiles(systemFolder(folders::kVarFolders), 7, kLargeTempFile);
-  freed += cleanOldChildren(folders::temp(), 3, 1);
-  freed += cleanOldChildren(systemFolder(folders::kPrivateTmp), 3, 1);
+  std::int64_t freed = cleanOldFiles(systemFolder(folders::kVarFolders), ages::kLargeTempFiles, kLargeTempFile);
+  freed += cleanOldChildren(folders::temp(), ages::kTemp, 1);
+  freed += cleanOldChildren(systemFolder(folders::kPrivateTmp), ages::kTemp, 1);
   // The system's own age for /var/tmp, which keeps what should survive a reboot.
-  if (onLinux()) freed += cleanOldTrees(systemFolder(folders::kVarTmp), 30, 1);
+  if (onLinux()) freed += cleanOldTrees(systemFolder(folders::kVarTmp), ages::kVarTmp, 1);
   return {"系统临时文件", freed};
 }
 
 CategoryResult cleanXcode() {
-  std::int64_t freed = cleanOldChildren(homeFolder(folders::kDerivedData), 3, 1);
-  freed += cleanOldChildren(homeFolder(folders::kSimulatorCaches), 7, 1);
+  std::int64_t freed = cleanOldChildren(homeFolder(folders::kDerivedData), ages::kDerivedData, 1);
+  freed += cleanOldChildren(homeFolder(folders::kSimulatorCaches), ages::kSimulatorCaches, 1);
   return {"开发缓存（Xcode）", freed};
 }
 

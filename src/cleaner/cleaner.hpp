@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/ages.hpp"
+
 // What one clean did.
 struct CleanReport {
   std::int64_t freed = 0;          // bytes deleted, summed over the categories that ran
@@ -120,13 +122,13 @@ std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t min
 // On Linux the categories also sweep the Linux folders: the caches $XDG_CACHE_HOME and
 // each ~/.var/app/*/cache, the trash $XDG_DATA_HOME/Trash by deletion date, /var/tmp,
 // and the download folder of user-dirs.dirs.
-CategoryResult cleanUserCaches(int days = 7);
-CategoryResult cleanLogs(int days = 7);
-CategoryResult cleanTrash(int days = 7);
+CategoryResult cleanUserCaches(int days = ages::kCaches);
+CategoryResult cleanLogs(int days = ages::kLogs);
+CategoryResult cleanTrash(int days = ages::kTrash);
 CategoryResult cleanTemp();
 CategoryResult cleanXcode();
 CategoryResult cleanUpdateJunk();
-CategoryResult cleanOldDownloads(int days = 30);
+CategoryResult cleanOldDownloads(int days = ages::kHollent);
 
 // One complete clean of the enabled categories, in their fixed order; with `details`, also
 // every item it removed and every entry that resisted.

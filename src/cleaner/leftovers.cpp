@@ -92,12 +92,12 @@ bool installerOrArchive(std::string_view name) {
 }
 
 // The download folder `folder`: the entries of its Hollent下载 after `days`, and its
-// installers and archives after sixty days, whatever the argument says.
+// installers and archives after their own fixed age, whatever the argument says.
 void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
   if (folder.empty()) return;
   freed += cleanOldChildren(folders::swept(std::string(folder).append(folders::kHollent)), days, 1);
   if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
-    const detail::Cutoff cutoff = detail::cutoffDaysAgo(60);
+    const detail::Cutoff cutoff = detail::cutoffDaysAgo(ages::kInstallers);
     const detail::Remover remover(downloads.scope);
     const int dir = downloads.fd.get();
     for (const platform::DirEntry& entry : detail::entriesOf(downloads)) {
@@ -121,7 +121,7 @@ void oldDownloads(int days, std::int64_t& freed) {
 
   // Release and check-out scratch that build tools leave in /tmp, after a day.
   if (const detail::SweptFolder tmp = detail::openSwept(folders::swept(platform::systemPath(folders::kTmp)))) {
-    const detail::Cutoff cutoff = detail::cutoffSecondsAgo(86400);
+    const detail::Cutoff cutoff = detail::cutoffSecondsAgo(std::int64_t{ages::kBuildScratchHours} * 3600);
     const detail::Remover remover(tmp.scope);
     const int dir = tmp.fd.get();
     for (const platform::DirEntry& entry : detail::entriesOf(tmp)) {

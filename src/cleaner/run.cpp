@@ -2,6 +2,7 @@
 // one line each, and with details every item and every entry that resisted.
 #include <mutex>
 
+#include "cleaner/category_table.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/context.hpp"
 #include "platform/places.hpp"
@@ -14,9 +15,9 @@ class Collector final : public detail::Listener {
  public:
   explicit Collector(Details& details) : details_(details) {}
 
-  void begin(const char* key) {
+  void begin(std::string key) {
     std::lock_guard<std::mutex> guard(lock_);
-    details_.categories.push_back(CategoryDetail{key, {}, 0, {}});
+    details_.categories.push_back(CategoryDetail{std::move(key), {}, 0, {}});
   }
 
   void end(const CategoryResult& result) {
@@ -44,21 +45,14 @@ class Collector final : public detail::Listener {
 CleanReport runCategories(const Config& config, Collector* collector) {
   CleanReport report;
   try {
-    auto take = [&](bool enabled, const char* key, CategoryResult (*clean)()) {
-      if (!enabled) return;  // a category switched off is not even looked at
-      if (collector) collector->begin(key);
-      const CategoryResult result = clean();
+    for (const Category& category : kCategories) {
+      if (!(config.*category.selected)) continue;  // a category switched off is not even looked at
+      if (collector) collector->begin(std::string(category.key));
+      const CategoryResult result = category.clean();
       if (collector) collector->end(result);
       report.lines.push_back(result.name + "：" + fmt(result.freed));
       report.freed += result.freed;
-    };
-    take(config.caches, "caches", [] { return cleanUserCaches(7); });
-    take(config.logs, "logs", [] { return cleanLogs(7); });
-    take(config.trash, "trash", [] { return cleanTrash(7); });
-    take(config.temp, "temp", [] { return cleanTemp(); });
-    take(config.xcode, "xcode", [] { return cleanXcode(); });
-    take(config.updates, "updates", [] { return cleanUpdateJunk(); });
-    take(config.downloads, "downloads", [] { return cleanOldDownloads(30); });
+    }
   } catch (...) {
     // Out of memory while building a line: report what was gathered so far.
   }

@@ -5,9 +5,9 @@
 // and user-dirs.dirs can move them.
 #include "core/category_texts.hpp"
 
-#include <array>
 #include <string_view>
 
+#include "cleaner/ages.hpp"
 #include "cleaner/folders.hpp"
 
 namespace Cz {
@@ -15,18 +15,37 @@ namespace {
 
 namespace folders = Cleaner::folders;
 
-struct LinuxText {
-  std::string_view key;
-  std::string_view sub;
-};
+namespace ages = Cleaner::ages;
 
-// The rows whose folders never move.
-constexpr std::array<LinuxText, 4> kFixedTexts = {{
-    {"logs", "Linux 没有这类文件夹（日志记在系统 journal 里）"},
-    {"trash", "回收站 ~/.local/share/Trash 里放进去超过 7 天的项目（会真正删掉）"},
-    {"xcode", "Linux 没有这类文件夹（Xcode 只有 macOS 版）"},
-    {"updates", "Linux 没有这类文件夹（软件由包管理器更新）"},
-}};
+std::string days(int count) { return std::to_string(count); }
+
+// "~" and a folder below the home folder.
+std::string inHome(std::string_view suffix) { return std::string("~").append(suffix); }
+
+// The subtitles of macOS, where the categories were first defined: its folders, each swept
+// where it exists on Linux too.
+std::string macText(std::string_view key) {
+  if (key == "caches") return "各 App 的 " + inHome(folders::kCaches) + "（" + days(ages::kCaches) + " 天没动过的才清）";
+  if (key == "logs")
+    return inHome(folders::kLogs) + " 里 " + days(ages::kLogs) + " 天前的日志、" + days(ages::kCrashReports) +
+           " 天前的崩溃报告";
+  if (key == "trash") return "回收站里超过 " + days(ages::kTrash) + " 天的项目（会真正删掉）";
+  if (key == "temp") return "/private/tmp、/var/folders 里 " + days(ages::kLargeTempFiles) + " 天前的临时文件";
+  if (key == "xcode") return "Xcode DerivedData、模拟器缓存";
+  if (key == "updates") return "Sparkle 等更新下载的旧副本";
+  return "「下载」里 " + days(ages::kInstallers) + " 天前的大文件、" + std::string(folders::kHollent.substr(1)) + " " +
+         days(ages::kHollent) + " 天前的包";
+}
+
+// The rows whose Linux folders never move; the others are told below.
+std::string fixedLinuxText(std::string_view key) {
+  if (key == "logs") return "Linux 没有这类文件夹（日志记在系统 journal 里）";
+  if (key == "trash")
+    return "回收站 ~/.local/share/Trash 里放进去超过 " + days(ages::kTrash) + " 天的项目（会真正删掉）";
+  if (key == "xcode") return "Linux 没有这类文件夹（Xcode 只有 macOS 版）";
+  if (key == "updates") return "Linux 没有这类文件夹（软件由包管理器更新）";
+  return macText(key);  // a row without a Linux text of its own says what it says on macOS
+}
 
 // `path` as a user reads it: "~/…" inside the home folder.
 std::string shownPath(const std::string& path) {
@@ -41,46 +60,46 @@ std::string shownSystemPath(const std::string& path, std::string_view absolute) 
   return path == platform::systemPath(absolute) ? std::string(absolute) : shownPath(path);
 }
 
-// $XDG_CACHE_HOME replaces ~/.cache when the clean takes it; the Flatpak caches stay.
+// $XDG_CACHE_HOME replaces ~/.cache when the clean takes it; the Flatpak caches stay. When
+// neither may be swept, only the Flatpak caches are named.
 std::string cachesText() {
-  return shownPath(folders::cache())
-      .append("、~")
-      .append(folders::kFlatpakApps)
-      .append("/*/cache（里面 7 天都没动过的才清）");
+  std::string text = shownPath(folders::cache());
+  if (!text.empty()) text.append("、");
+  return text.append(inHome(folders::kFlatpakApps))
+      .append("/*/cache（里面 " + days(ages::kCaches) + " 天都没动过的才清）");
 }
 
-// $TMPDIR replaces /tmp when the clean takes it; /var/tmp is swept either way.
+// $TMPDIR replaces /tmp when the clean takes it; /var/tmp is swept either way. When neither
+// may be swept, only /var/tmp is named.
 std::string tempText() {
-  return shownSystemPath(folders::temp(), folders::kTmp)
-      .append(" 里 3 天前、")
-      .append(folders::kVarTmp)
-      .append(" 里 30 天没动过的临时文件（只清自己的）");
+  std::string text;
+  if (const std::string temp = folders::temp(); !temp.empty())
+    text = shownSystemPath(temp, folders::kTmp) + " 里 " + days(ages::kTemp) + " 天前、";
+  return text.append(folders::kVarTmp)
+      .append(" 里 " + days(ages::kVarTmp) + " 天没动过的临时文件（只清自己的）");
 }
 
 // ~/Downloads is always swept, and the folder of user-dirs.dirs besides it, by the name
 // the desktop gives it (~/下载 on a Chinese one). Terse, so that the row with both folders
 // still fits on its line in the window.
 std::string downloadsText() {
-  std::string text = std::string("~").append(folders::kDownloads);
+  std::string text = inHome(folders::kDownloads);
   if (const std::string own = folders::userDownloads(); !own.empty()) text.append("、").append(shownPath(own));
-  return text.append(" 里 60 天前的安装包、")
+  return text.append(" 里 " + days(ages::kInstallers) + " 天前的安装包、")
       .append(folders::kHollent.substr(1))
-      .append(" 30 天、")
+      .append(" " + days(ages::kHollent) + " 天、")
       .append(folders::kTmp)
-      .append(" 1 天前的构建残留");
+      .append(" " + days(ages::kBuildScratchHours / 24) + " 天前的构建残留");
 }
 
 }  // namespace
 
 std::string catSubtitle(const CatKey& cat, platform::Os os) {
-  if (os == platform::Os::MacOS) return std::string(cat.sub);
+  if (os == platform::Os::MacOS) return macText(cat.key);
   if (cat.key == "caches") return cachesText();
   if (cat.key == "temp") return tempText();
   if (cat.key == "downloads") return downloadsText();
-  for (const LinuxText& text : kFixedTexts)
-    if (text.key == cat.key) return std::string(text.sub);
-  // A row without a Linux text of its own says what it says on macOS.
-  return std::string(cat.sub);
+  return fixedLinuxText(cat.key);
 }
 
 }  // namespace Cz

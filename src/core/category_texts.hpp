@@ -1,8 +1,8 @@
 #pragma once
-// What a category row says it sweeps. The table of catKeys holds the texts of macOS, where
-// the categories were first defined; Linux keeps the same things in folders of its own, and
-// takes its cache, temporary and download folders from the environment, so its texts are
-// told here.
+// What a category row says it sweeps, built from the folders and ages the engine sweeps by.
+// macOS has the texts the categories were first defined with; Linux keeps the same things in
+// folders of its own, and takes its cache, temporary and download folders from the
+// environment.
 #include <string>
 
 #include "core/settings.hpp"

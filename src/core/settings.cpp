@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "cleaner/category_table.hpp"
 #include "core/document.hpp"
 #include "core/identifiers.hpp"
 #include "core/keep_value.hpp"
@@ -54,15 +55,13 @@ std::vector<std::string> keepOf(const doc::Json& d) {
 
 }  // namespace
 
-const std::array<CatKey, 7> catKeys = {{
-    {"caches", "用户缓存", "各 App 的 ~/Library/Caches（7 天没动过的才清）", "internaldrive"},
-    {"logs", "日志文件", "~/Library/Logs 里 7 天前的日志、3 天前的崩溃报告", "doc.text"},
-    {"trash", "废纸篓", "回收站里超过 7 天的项目（会真正删掉）", "trash"},
-    {"temp", "系统临时文件", "/private/tmp、/var/folders 里 7 天前的临时文件", "clock"},
-    {"xcode", "开发缓存", "Xcode DerivedData、模拟器缓存", "hammer"},
-    {"updates", "App 更新残留", "Sparkle 等更新下载的旧副本", "arrow.triangle.2.circlepath"},
-    {"downloads", "旧安装包", "「下载」里 60 天前的大文件、Hollent下载 30 天前的包", "shippingbox"},
-}};
+// The window's rows are the engine's categories, in its order.
+constexpr bool sameOrder() {
+  for (std::size_t i = 0; i < catKeys.size(); ++i)
+    if (catKeys[i].key != Cleaner::kCategories[i].key) return false;
+  return catKeys.size() == Cleaner::kCategories.size();
+}
+static_assert(sameOrder());
 
 const CatMap& defaultCats() {
   static const CatMap all = [] {
@@ -73,38 +72,28 @@ const CatMap& defaultCats() {
   return all;
 }
 
-bool writeSettings(const SettingsChange& change) {
-  if (change == SettingsChange{}) return true;  // nothing to write, so no lock and no file
-  return Store::standard().update([&](doc::Json& d) {
-    const auto put = [&](std::string_view key, const auto& value) {
-      if (value) doc::put(d, key, *value);
-    };
-    put(kScheduleOn, change.scheduleOn);
-    put(kScheduleHours, change.scheduleHours);
-    put(kThresholdOn, change.thresholdOn);
-    put(kThresholdPct, change.thresholdPct);
-    put(kLaunchAtLogin, change.launchAtLogin);
-    put(kCats, change.cats);
-  });
-}
-
 bool scheduleOn() { return doc::getBool(stored(), kScheduleOn).value_or(false); }
-void setScheduleOn(bool value) { writeSettings({.scheduleOn = value}); }
+void setScheduleOn(bool value) { store(kScheduleOn, value); }
 
 std::int64_t scheduleHours() { return atLeastOne(doc::getInt(stored(), kScheduleHours), 6); }
-void setScheduleHours(std::int64_t value) { writeSettings({.scheduleHours = value}); }
+void setScheduleHours(std::int64_t value) { store(kScheduleHours, value); }
 
 bool thresholdOn() { return doc::getBool(stored(), kThresholdOn).value_or(false); }
-void setThresholdOn(bool value) { writeSettings({.thresholdOn = value}); }
+void setThresholdOn(bool value) { store(kThresholdOn, value); }
 
 std::int64_t thresholdPct() { return atLeastOne(doc::getInt(stored(), kThresholdPct), 10); }
-void setThresholdPct(std::int64_t value) { writeSettings({.thresholdPct = value}); }
+void setThresholdPct(std::int64_t value) { store(kThresholdPct, value); }
 
 bool launchAtLogin() { return doc::getBool(stored(), kLaunchAtLogin).value_or(true); }
-void setLaunchAtLogin(bool value) { writeSettings({.launchAtLogin = value}); }
+void setLaunchAtLogin(bool value) { store(kLaunchAtLogin, value); }
+
+bool catOn(const CatMap& selection, std::string_view key) {
+  const auto it = selection.find(std::string(key));
+  return it == selection.end() || it->second;
+}
 
 CatMap cats() { return catsOf(stored()); }
-void setCats(const CatMap& value) { writeSettings({.cats = value}); }
+void setCats(const CatMap& value) { store(kCats, value); }
 
 std::optional<Date> lastAuto() { return doc::getDate(stored(), kLastAuto); }
 void setLastAuto(std::optional<Date> value) {
@@ -169,21 +158,12 @@ bool agentInstalled() {
 CleanSetup cleanSetup() {
   // One read for the selection, the keep list and whether the list is lost.
   const StoreReading reading = Store::standard().load();
-  const CatMap m = catsOf(reading.doc);
-  const auto on = [&](const char* key) {
-    const auto it = m.find(key);
-    return !reading.keepLost && (it == m.end() || it->second);
-  };
+  const CatMap selected = catsOf(reading.doc);
   CleanSetup setup;
   setup.keepLost = reading.keepLost;
   Cleaner::Config& config = setup.config;
-  config.caches = on("caches");
-  config.logs = on("logs");
-  config.trash = on("trash");
-  config.temp = on("temp");
-  config.xcode = on("xcode");
-  config.updates = on("updates");
-  config.downloads = on("downloads");
+  for (const Cleaner::Category& category : Cleaner::kCategories)
+    config.*category.selected = !reading.keepLost && catOn(selected, category.key);
   config.keep = keepOf(reading.doc);
   return setup;
 }

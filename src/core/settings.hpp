@@ -31,34 +31,26 @@ inline constexpr std::string_view kLastReport = "lastReport";
 inline constexpr std::string_view kUpdateServer = "updateServer";
 inline constexpr std::string_view kKeep = "keep";
 
-// One cleaning category as the window lists it; `sub` is its subtitle on macOS (catSubtitle
-// of core/category_texts.hpp gives the running platform's).
+// One cleaning category as the window lists it, in the order of the engine's table of
+// categories; its subtitle, which tells folders and ages, is catSubtitle's of
+// core/category_texts.hpp.
 struct CatKey {
   std::string_view key;
   std::string_view title;
-  std::string_view sub;
   std::string_view icon;
 };
-extern const std::array<CatKey, 7> catKeys;
+inline constexpr std::array<CatKey, 7> catKeys = {{
+    {"caches", "用户缓存", "internaldrive"},
+    {"logs", "日志文件", "doc.text"},
+    {"trash", "废纸篓", "trash"},
+    {"temp", "系统临时文件", "clock"},
+    {"xcode", "开发缓存", "hammer"},
+    {"updates", "App 更新残留", "arrow.triangle.2.circlepath"},
+    {"downloads", "旧安装包", "shippingbox"},
+}};
 
 // All seven category keys set to true.
 const CatMap& defaultCats();
-
-// The settings the window changes, as one change: each value present is written, the
-// others stay as stored.
-struct SettingsChange {
-  std::optional<bool> scheduleOn;
-  std::optional<std::int64_t> scheduleHours;
-  std::optional<bool> thresholdOn;
-  std::optional<std::int64_t> thresholdPct;
-  std::optional<bool> launchAtLogin;
-  std::optional<CatMap> cats;
-  bool operator==(const SettingsChange&) const = default;
-};
-// Writes `change` in one transaction of the store (one lock, one file written), so a change
-// of several settings costs what a change of one does; an empty one touches nothing. False
-// when the store could not be written and still holds what it held.
-bool writeSettings(const SettingsChange& change);
 
 bool scheduleOn();
 void setScheduleOn(bool value);
@@ -71,6 +63,8 @@ void setThresholdPct(std::int64_t value);
 bool launchAtLogin();  // true when absent
 void setLaunchAtLogin(bool value);
 CatMap cats();  // stores defaultCats() when absent, malformed or empty
+// Whether `selection` has the category `key` on: one it does not name counts as on.
+bool catOn(const CatMap& selection, std::string_view key);
 void setCats(const CatMap& value);
 std::optional<Date> lastAuto();
 void setLastAuto(std::optional<Date> value);  // no date removes the key
