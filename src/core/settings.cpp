@@ -72,20 +72,35 @@ const CatMap& defaultCats() {
   return all;
 }
 
+bool writeSettings(const SettingsChange& change) {
+  if (change == SettingsChange{}) return true;  // nothing to write, so no lock and no file
+  return Store::standard().update([&](doc::Json& d) {
+    const auto put = [&](std::string_view key, const auto& value) {
+      if (value) doc::put(d, key, *value);
+    };
+    put(kScheduleOn, change.scheduleOn);
+    put(kScheduleHours, change.scheduleHours);
+    put(kThresholdOn, change.thresholdOn);
+    put(kThresholdPct, change.thresholdPct);
+    put(kLaunchAtLogin, change.launchAtLogin);
+    put(kCats, change.cats);
+  });
+}
+
 bool scheduleOn() { return doc::getBool(stored(), kScheduleOn).value_or(false); }
-void setScheduleOn(bool value) { store(kScheduleOn, value); }
+void setScheduleOn(bool value) { writeSettings({.scheduleOn = value}); }
 
 std::int64_t scheduleHours() { return atLeastOne(doc::getInt(stored(), kScheduleHours), 6); }
-void setScheduleHours(std::int64_t value) { store(kScheduleHours, value); }
+void setScheduleHours(std::int64_t value) { writeSettings({.scheduleHours = value}); }
 
 bool thresholdOn() { return doc::getBool(stored(), kThresholdOn).value_or(false); }
-void setThresholdOn(bool value) { store(kThresholdOn, value); }
+void setThresholdOn(bool value) { writeSettings({.thresholdOn = value}); }
 
 std::int64_t thresholdPct() { return atLeastOne(doc::getInt(stored(), kThresholdPct), 10); }
-void setThresholdPct(std::int64_t value) { store(kThresholdPct, value); }
+void setThresholdPct(std::int64_t value) { writeSettings({.thresholdPct = value}); }
 
 bool launchAtLogin() { return doc::getBool(stored(), kLaunchAtLogin).value_or(true); }
-void setLaunchAtLogin(bool value) { store(kLaunchAtLogin, value); }
+void setLaunchAtLogin(bool value) { writeSettings({.launchAtLogin = value}); }
 
 bool catOn(const CatMap& selection, std::string_view key) {
   const auto it = selection.find(std::string(key));
@@ -93,7 +108,7 @@ bool catOn(const CatMap& selection, std::string_view key) {
 }
 
 CatMap cats() { return catsOf(stored()); }
-void setCats(const CatMap& value) { store(kCats, value); }
+void setCats(const CatMap& value) { writeSettings({.cats = value}); }
 
 std::optional<Date> lastAuto() { return doc::getDate(stored(), kLastAuto); }
 void setLastAuto(std::optional<Date> value) {

@@ -52,6 +52,22 @@ inline constexpr std::array<CatKey, 7> catKeys = {{
 // All seven category keys set to true.
 const CatMap& defaultCats();
 
+// The settings the window changes, as one change: each value present is written, the
+// others stay as stored.
+struct SettingsChange {
+  std::optional<bool> scheduleOn;
+  std::optional<std::int64_t> scheduleHours;
+  std::optional<bool> thresholdOn;
+  std::optional<std::int64_t> thresholdPct;
+  std::optional<bool> launchAtLogin;
+  std::optional<CatMap> cats;
+  bool operator==(const SettingsChange&) const = default;
+};
+// Writes `change` in one transaction of the store (one lock, one file written), so a change
+// of several settings costs what a change of one does; an empty one touches nothing. False
+// when the store could not be written and still holds what it held.
+bool writeSettings(const SettingsChange& change);
+
 bool scheduleOn();
 void setScheduleOn(bool value);
 std::int64_t scheduleHours();  // 6 when absent or below 1
