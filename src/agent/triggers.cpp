@@ -1,8 +1,8 @@
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "agent/check.hpp"
+#include "core/decimal_text.hpp"
 
 namespace Cz {
 
@@ -31,12 +31,7 @@ std::optional<std::string> scheduleReason(std::optional<std::chrono::system_cloc
 std::optional<std::string> thresholdReason(double freePercent, std::int64_t thresholdPct) {
   // Written so that NaN compares false and never fires.
   if (!(freePercent <= static_cast<double>(thresholdPct))) return std::nullopt;
-  // "%.1f" without the locale: std::to_chars never uses a decimal comma.
-  char digits[400];  // room for the widest double in fixed notation
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, freePercent,
-                                       std::chars_format::fixed, 1);
-  const std::string p = ec == std::errc() ? std::string(digits, end) : std::string("0.0");
-  return "空间不足（可用 " + p + "% ≤ " + std::to_string(thresholdPct) + "%）";
+  return "空间不足（可用 " + Cz::oneDecimal(freePercent) + "% ≤ " + std::to_string(thresholdPct) + "%）";
 }
 
 std::string joinReasons(const std::vector<std::string>& reasons) {

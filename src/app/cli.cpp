@@ -1,6 +1,5 @@
 #include "app/cli.hpp"
 
-#include <charconv>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include "app/details_output.hpp"
 #include "cleaner/cleaner.hpp"
 #include "core/date_codec.hpp"
+#include "core/decimal_text.hpp"
 #include "core/identifiers.hpp"
 #include "core/records.hpp"
 #include "core/settings.hpp"
@@ -29,15 +29,6 @@ constexpr const char* kUsage =
     "  --version           打印版本\n"
     "  --preview           列出立即清理会删除的内容，什么都不删\n"
     "  --json              与 --preview 或 --clean 一起：以 JSON 打印每一项\n";
-
-// "23.4": fixed point, one decimal, always a point. to_chars ignores the process locale,
-// which a window toolkit may have set from the environment (a comma in de_DE).
-std::string oneDecimal(double value) {
-  char text[512];  // room for the largest double in fixed notation
-  const auto result =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-  return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0.0");
-}
 
 // ISO 8601 in UTC with whole seconds, "" when there is no date.
 std::string isoUtc(const std::optional<Cz::Date>& date) {
@@ -77,7 +68,7 @@ std::string statusJson() {
   const nlohmann::json status = {
       {"agentInstalled", Cz::agentInstalled()},
       {"freeBytes", d.free},
-      {"freePercent", oneDecimal(d.freePercent())},
+      {"freePercent", Cz::oneDecimal(d.freePercent())},
       {"lastAuto", isoUtc(Cz::lastAuto())},
       {"scheduleHours", Cz::scheduleHours()},
       {"scheduleOn", Cz::scheduleOn()},

@@ -42,7 +42,7 @@ void putPath(nlohmann::json& object, const std::string& path) {
 void printPreview(const Cleaner::Details& details, std::ostream& out) {
   out << "可释放 " << Cleaner::fmt(details.freed) << '\n';
   for (const Cleaner::CategoryDetail& category : details.categories) {
-    out << "  " << category.name << "：" << Cleaner::fmt(category.bytes) << '\n';
+    out << "  " << Cleaner::reportLine(category.name, category.bytes) << '\n';
     for (const Cleaner::Item& item : category.items)
       out << "    " << Cleaner::fmt(item.bytes) << "  " << Cz::escapedPath(item.path) << '\n';
   }

@@ -95,6 +95,9 @@ DiskInfo diskInfo();
 // A byte count for people, in decimal units: "0 字节", "1 KB", "1.5 MB", "2.35 GB".
 std::string fmt(std::int64_t bytes);
 
+// A category's line in a report: "用户缓存：845.3 MB".
+std::string reportLine(const std::string& name, std::int64_t bytes);
+
 // Every sweep works on descriptors: `folder` itself may be a link and is followed once;
 // below it links are taken as links, nothing on another file system is entered, sockets,
 // FIFOs and device nodes are never removed, and depth and names are unlimited. A count is

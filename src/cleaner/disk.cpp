@@ -23,6 +23,8 @@ DiskInfo diskInfo() {
                   static_cast<std::int64_t>(fs.f_blocks) * static_cast<std::int64_t>(fs.f_frsize)};
 }
 
+std::string reportLine(const std::string& name, std::int64_t bytes) { return name + "：" + fmt(bytes); }
+
 std::string fmt(std::int64_t bytes) {
   if (bytes < 1000) return std::to_string(bytes < 0 ? 0 : bytes) + " 字节";
   // Decimal units, as file managers show them, each with a fixed number of decimals.

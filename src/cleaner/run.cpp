@@ -50,7 +50,7 @@ CleanReport runCategories(const Config& config, Collector* collector) {
       if (collector) collector->begin(std::string(category.key));
       const CategoryResult result = category.clean();
       if (collector) collector->end(result);
-      report.lines.push_back(result.name + "：" + fmt(result.freed));
+      report.lines.push_back(reportLine(result.name, result.freed));
       report.freed += result.freed;
     }
   } catch (...) {

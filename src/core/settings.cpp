@@ -140,7 +140,6 @@ std::string updateServer() {
 void setUpdateServer(const std::string& value) { store(kUpdateServer, value); }
 
 std::vector<std::string> keep() { return keepOf(stored()); }
-void setKeep(const std::vector<std::string>& value) { store(kKeep, value); }
 
 KeepReading keepReading() {
   const StoreReading reading = Store::standard().load();

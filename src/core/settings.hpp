@@ -95,7 +95,6 @@ void setUpdateServer(const std::string& value);  // read through updateServer()
 // value holds counts, whatever shape a hand edit gave it (core/keep_value.hpp), and of a
 // damaged settings file every entry that can still be made out (core/salvage.hpp).
 std::vector<std::string> keep();
-void setKeep(const std::vector<std::string>& value);
 // Lets `change` edit the keep list inside one transaction of the store, so that an edit
 // another process makes meanwhile is not lost; returns the list as stored afterwards.
 // `change` starts from the list as keep() reads it, and what the stored value held that

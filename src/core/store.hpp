@@ -59,7 +59,4 @@ class Store {
   std::string path_;
 };
 
-// The per-user store of this application (the store at settingsFile()).
-inline Store defaults() { return Store::standard(); }
-
 }  // namespace Cz

@@ -61,6 +61,11 @@ std::string dotDotResolved(const std::string& path) {
   return base.empty() ? base : appendNormalised(base, path.substr(cut));
 }
 
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 bool atOrBelow(const std::string& path, const std::string& folder) {
   if (folder == "/") return !path.empty() && path.front() == '/';
   return path.compare(0, folder.size(), folder) == 0 &&

@@ -15,6 +15,10 @@ std::string resolvedPath(const std::string& path);
 // ".." is returned as it is.
 std::string dotDotResolved(const std::string& path);
 
+// `path` without its trailing slashes, the root "/" kept: a folder joined to a suffix must
+// not carry "//".
+std::string withoutTrailingSlashes(std::string path);
+
 // Whether the absolute, normalised `path` is `folder` itself or lies below it, comparing
 // whole components ("/a/bc" is not below "/a/b").
 bool atOrBelow(const std::string& path, const std::string& folder);

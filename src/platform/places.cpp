@@ -23,17 +23,11 @@ std::string envFolder(const char* name) {
   return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
-// A trailing slash would make "home + /Library" carry "//"; keep the root "/" intact.
-std::string withoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 // The folder the environment names in `name`, else the default that `fallback` gives.
 template <class Fallback>
 std::string folderOr(const char* name, Fallback fallback) {
   const std::string value = envFolder(name);
-  return value.empty() ? fallback() : withDotDotResolved(withoutTrailingSlash(value));
+  return value.empty() ? fallback() : withDotDotResolved(withoutTrailingSlashes(value));
 }
 
 }  // namespace
@@ -51,7 +45,7 @@ std::string home() {
   if (value.empty()) {
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) value = pw->pw_dir;
   }
-  return dotDotResolved(withoutTrailingSlash(value));
+  return dotDotResolved(withoutTrailingSlashes(value));
 }
 
 std::string withDotDotResolved(const std::string& path) {
@@ -76,7 +70,7 @@ std::string systemPath(std::string_view absolute) {
   // Taken as it is: a relative root makes relative paths, which no sweep opens, rather
   // than the real system folders.
   const char* root = std::getenv("TAVRIN_ROOT");
-  return withoutTrailingSlash(root ? root : "") + std::string(absolute);
+  return withoutTrailingSlashes(root ? root : "") + std::string(absolute);
 }
 
 std::string tempDir() { return folderOr("TMPDIR", [] { return systemPath("/tmp"); }); }

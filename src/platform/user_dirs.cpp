@@ -1,6 +1,7 @@
 #include "platform/user_dirs.hpp"
 
 #include "platform/file_text.hpp"
+#include "platform/path.hpp"
 #include "platform/places.hpp"
 
 namespace platform {
@@ -42,11 +43,6 @@ std::string folderOf(std::string_view inside, const std::string& home) {
   if (inside.starts_with(kHome) && (inside.size() == kHome.size() || inside[kHome.size()] == '/'))
     return home + unescaped(inside.substr(kHome.size()));
   return unescaped(inside);
-}
-
-std::string withoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 }  // namespace

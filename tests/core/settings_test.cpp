@@ -177,14 +177,14 @@ TEST(Settings, AnEmptyChangeTouchesNothing) {
 TEST(Settings, TheKeepListIsAStringArrayThatTheCleanTakes) {
   ScratchWorld world;
   EXPECT_TRUE(Cz::cleanConfig().keep.empty());
-  Cz::setKeep({"~/Photos", "/data/keep"});
+  Cz::editKeep([](std::vector<std::string>& list) { list = {"~/Photos", "/data/keep"}; });
   EXPECT_EQ(storedFile()["keep"], json({"~/Photos", "/data/keep"}));
   EXPECT_EQ(Cz::cleanConfig().keep, (std::vector<std::string>{"~/Photos", "/data/keep"}));
 }
 
 TEST(Settings, AKeepEditReturnsTheStoredList) {
   ScratchWorld world;
-  Cz::setKeep({"~/a", "~/b"});
+  Cz::editKeep([](std::vector<std::string>& list) { list = {"~/a", "~/b"}; });
   const auto drop = [](std::vector<std::string>& list) { std::erase(list, "~/a"); };
   EXPECT_EQ(Cz::editKeep(drop), std::vector<std::string>{"~/b"});
   EXPECT_EQ(storedFile()["keep"], json({"~/b"}));

@@ -131,7 +131,7 @@ TEST_F(PreviewTest, RemovingAKeepEntryBringsBackWhatItSpared) {
   const std::string big = oldFile("Library/Caches/big", 8000);
   oldFile("Library/Caches/small", 100);
   const std::string elsewhere = qt.world().home() + "/Documents";
-  Cz::setKeep({elsewhere, big});
+  Cz::editKeep([&](std::vector<std::string>& list) { list = {elsewhere, big}; });
   const auto model = scannedModel();
   EXPECT_EQ(model->keepList(), (QStringList{QString::fromStdString(elsewhere), QString::fromStdString(big)}));
   EXPECT_EQ(freeable(*model, "caches"), 100);
