@@ -62,15 +62,6 @@ std::optional<struct timespec> trashedAt(int info, const std::string& infoName, 
   return modified(st);
 }
 
-// Removes an info file, counting it as any removed file is counted.
-std::int64_t removeInfo(const SweptFolder& info, const std::string& name) {
-  struct stat st;
-  if (::fstatat(info.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return Remover(info.scope)
-      .remove({info.fd.get(), info.path, name.c_str()}, platform::EntryType::File, &st)
-      .bytes;
-}
-
 // Rewrites directorysizes without the lines of the folders that went: a temporary file
 // beside it, then a rename, so a reader never sees half of it.
 void dropSizes(int trash, const Scope& scope, const std::set<std::string>& gone) {
@@ -160,6 +151,40 @@ class TrashedItems final : public Rules {
   mutable std::set<std::string> gone_;
 };
 
+// The info files of the items that went wholly, and those whose item is gone otherwise
+// (removed by hand, or never moved in) once they are old, in one walk of info/.
+class InfoFiles final : public Rules {
+ public:
+  InfoFiles(const SweptFolder& files, const Scope& scope, const std::set<std::string>& gone, Cutoff cutoff)
+      : files_(files), scope_(scope), gone_(gone), cutoff_(cutoff) {}
+
+  Verdict judge(int dir, const char* name, platform::EntryType, std::size_t) const override {
+    Verdict verdict;
+    const std::string_view info(name);
+    if (skipped(name) || !info.ends_with(kInfoSuffix) || info.size() == kInfoSuffix.size() ||
+        ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(verdict.st.st_mode))
+      return {};
+    const std::string item(info.substr(0, info.size() - kInfoSuffix.size()));
+    if (!gone_.count(item)) {
+      struct stat st;
+      if (::fstatat(files_.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return {};
+      const std::optional<struct timespec> date = trashedAt(dir, name, scope_);
+      if (!date || !olderThan(*date, cutoff_)) return {};
+    }
+    verdict.what = Verdict::What::Remove;
+    verdict.haveStat = true;
+    return verdict;
+  }
+
+  bool walks(const SweptFolder&) const override { return false; }
+
+ private:
+  const SweptFolder& files_;
+  Scope scope_;
+  const std::set<std::string>& gone_;
+  Cutoff cutoff_;
+};
+
 }  // namespace
 
 std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
@@ -181,17 +206,7 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
     SweptFolder walked = again(files);
     if (walked) freed += walkSwept(std::move(walked), items);
     const std::set<std::string> gone = items.gone();
-    for (const std::string& item : gone) freed += removeInfo(info, item + std::string(kInfoSuffix));
-    // Info files whose item is gone (removed by hand, or never moved in) go when old.
-    for (const platform::DirEntry& entry : entriesOf(info)) {
-      const std::string& name = entry.name;
-      if (skipped(name) || !name.ends_with(kInfoSuffix) || name.size() == kInfoSuffix.size()) continue;
-      const std::string item = name.substr(0, name.size() - kInfoSuffix.size());
-      struct stat st;
-      if (::fstatat(files.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) continue;
-      const std::optional<struct timespec> date = trashedAt(info.fd.get(), name, info.scope);
-      if (date && olderThan(*date, cutoff)) freed += removeInfo(info, name);
-    }
+    if (SweptFolder infos = again(info)) freed += walkSwept(std::move(infos), InfoFiles(files, info.scope, gone, cutoff));
     freed += removeStaleSizes(top);
     if (!gone.empty() && !Remover(top.scope).dryRun()) dropSizes(top.fd.get(), top.scope, gone);
   } catch (...) {  // out of memory: keep what went
