@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   QTimer poll;
   int status = 1;
   QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-    const bool settled = (!model->checkingUpdate() && !model->scanning()) || clock.elapsed() > 15000;
+    const bool settled =
+        (!model->update()->checking() && !model->preview()->scanning()) || clock.elapsed() > 15000;
     if (!settled || frames < 3) {
       window->update();
       return;

@@ -41,17 +41,18 @@ void logFrames(QQuickWindow* window, Model* model) {
   };
   // Under the threaded render loop frames are swapped on the render thread, which reads the
   // scan's state from this flag rather than from the model the GUI thread changes.
-  const auto scanning = std::make_shared<std::atomic_bool>(model->scanning());
+  const auto scanning = std::make_shared<std::atomic_bool>(model->preview()->scanning());
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [stamp, window, scanning] {
     stamp("frame");
     if (!*scanning) QMetaObject::invokeMethod(window, &QQuickWindow::update, Qt::QueuedConnection);
   }, Qt::DirectConnection);
-  QObject::connect(model, &Model::scanningChanged, window, [stamp, window, model, scanning] {
-    *scanning = model->scanning();
+  viewmodel::Preview* preview = model->preview();
+  QObject::connect(preview, &viewmodel::Preview::scanningChanged, window, [stamp, window, preview, scanning] {
+    *scanning = preview->scanning();
     stamp(*scanning ? "scanning 1" : "scanning 0");
     window->update();
   });
-  if (model->scanning()) stamp("scanning 1");
+  if (model->preview()->scanning()) stamp("scanning 1");
 }
 
 }  // namespace

@@ -16,16 +16,16 @@ ColumnLayout {
     // Saves follow changes of the model's values, never the controls' first display,
     // so opening or redrawing the window writes nothing.
     Connections {
-        target: section.m
-        function onLaunchAtLoginChanged() { section.m.save() }
-        function onScheduleOnChanged() { section.m.save() }
-        function onScheduleHoursChanged() { section.m.save() }
-        function onThresholdOnChanged() { section.m.save() }
+        target: section.m.settings
+        function onLaunchAtLoginChanged() { section.m.settings.save() }
+        function onScheduleOnChanged() { section.m.settings.save() }
+        function onScheduleHoursChanged() { section.m.settings.save() }
+        function onThresholdOnChanged() { section.m.settings.save() }
         function onThresholdPctChanged() {
             if (slider.pressed)
                 slider.unsaved = true;
             else
-                section.m.save();
+                section.m.settings.save();
         }
     }
 
@@ -76,8 +76,8 @@ ColumnLayout {
                 objectName: "loginSwitch"
                 Accessible.name: loginTitle.text
                 Accessible.description: loginSub.text
-                checked: section.m.launchAtLogin
-                onToggled: section.m.launchAtLogin = checked
+                checked: section.m.settings.launchAtLogin
+                onToggled: section.m.settings.launchAtLogin = checked
             }
         }
     }
@@ -88,8 +88,8 @@ ColumnLayout {
         title: "① 定时清理"
         sub: "每隔一段时间自动清一次"
         accent: section.accent
-        on: section.m.scheduleOn
-        onSwitched: value => section.m.scheduleOn = value
+        on: section.m.settings.scheduleOn
+        onSwitched: value => section.m.settings.scheduleOn = value
 
         RowLayout {
             Layout.fillWidth: true
@@ -108,8 +108,8 @@ ColumnLayout {
                 Layout.preferredWidth: 150
                 model: values.map(v => v === 24 ? "24 小时（每天）" : v + " 小时")
                 // A stored value outside the list selects nothing.
-                currentIndex: values.indexOf(section.m.scheduleHours)
-                onActivated: index => section.m.scheduleHours = values[index]
+                currentIndex: values.indexOf(section.m.settings.scheduleHours)
+                onActivated: index => section.m.settings.scheduleHours = values[index]
                 // Drawn: the style's own arrow is an image, and the first image loads every
                 // image format plugin before the first frame.
                 indicator: Glyph {
@@ -139,8 +139,8 @@ ColumnLayout {
         title: "② 空间不足时清理"
         sub: "剩余空间低于设定比例时自动清"
         accent: section.accent
-        on: section.m.thresholdOn
-        onSwitched: value => section.m.thresholdOn = value
+        on: section.m.settings.thresholdOn
+        onSwitched: value => section.m.settings.thresholdOn = value
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -160,16 +160,16 @@ ColumnLayout {
                     snapMode: Slider.SnapAlways
                     // The threshold changed while the slider was held, not saved yet.
                     property bool unsaved: false
-                    value: 100 - section.m.thresholdPct
-                    onMoved: section.m.thresholdPct = 100 - Math.trunc(value)
+                    value: 100 - section.m.settings.thresholdPct
+                    onMoved: section.m.settings.thresholdPct = 100 - Math.trunc(value)
                     onPressedChanged: {
                         if (pressed || !unsaved)
                             return;
                         unsaved = false;
-                        section.m.save();
+                        section.m.settings.save();
                     }
                     // The slider's own value is the used share; the name says the threshold.
-                    Accessible.name: "剩余空间低于 " + section.m.thresholdPct + "% 时自动清理"
+                    Accessible.name: "剩余空间低于 " + section.m.settings.thresholdPct + "% 时自动清理"
 
                     FocusRing {
                         controlRadius: 2
@@ -179,7 +179,7 @@ ColumnLayout {
                     objectName: "thresholdLabel"
                     Layout.preferredWidth: 82
                     horizontalAlignment: Text.AlignRight
-                    text: "低于 " + section.m.thresholdPct + "%"
+                    text: "低于 " + section.m.settings.thresholdPct + "%"
                     size: 13
                     font.bold: true
                 }
@@ -203,14 +203,15 @@ ColumnLayout {
                 spacing: 6
                 Txt {
                     objectName: "estimateText"
-                    text: "≈ 剩余 " + section.m.thresholdEstimate(section.m.diskTotal, section.m.thresholdPct)
+                    text: "≈ 剩余 " + section.m.thresholdEstimate(section.m.disk.total,
+                                                                  section.m.settings.thresholdPct)
                           + " 时开始清理"
                     size: 11.5
                     color: section.accent
                 }
                 Txt {
                     objectName: "volumeText"
-                    text: "（磁盘共 " + section.m.fmt(section.m.diskTotal) + "）"
+                    text: "（磁盘共 " + section.m.fmt(section.m.disk.total) + "）"
                     size: 10.5
                     color: Theme.secondary
                 }

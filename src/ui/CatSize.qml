@@ -10,7 +10,7 @@ AbstractButton {
     required property Model m
     required property string key
     required property string title
-    readonly property var bytes: m.freeable[key]
+    readonly property var bytes: m.preview.freeable[key]
     readonly property string amount: bytes === undefined ? "正在计算…" : "可释放 " + m.fmt(bytes)
 
     objectName: "catSize"
@@ -28,7 +28,7 @@ AbstractButton {
         spacing: 4
         Spinner {
             objectName: "sizeSpinner"
-            visible: control.m.scanning
+            visible: control.m.preview.scanning
             Layout.preferredWidth: 10
             Layout.preferredHeight: 10
             color: Theme.secondary

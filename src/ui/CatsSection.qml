@@ -109,12 +109,12 @@ ColumnLayout {
                         Accessible.description: entry.modelData.sub
                         // A key missing from the map counts as on.
                         checked: {
-                            const on = section.m.cats[entry.modelData.key];
+                            const on = section.m.settings.cats[entry.modelData.key];
                             return on === undefined ? true : on;
                         }
                         onToggled: {
-                            section.m.setCat(entry.modelData.key, checked);
-                            section.m.save();
+                            section.m.settings.setCat(entry.modelData.key, checked);
+                            section.m.settings.save();
                         }
                     }
                 }

@@ -20,7 +20,7 @@ Item {
         interval: 5000
         repeat: true
         running: root.visible
-        onTriggered: model.refreshDisk()
+        onTriggered: model.disk.refresh()
     }
 
     ColumnLayout {
@@ -82,23 +82,23 @@ Item {
                     // what the last check ended with: no newer version, or no manifest.
                     Txt {
                         objectName: "checkingText"
-                        visible: model.checkingUpdate
+                        visible: model.update.checking
                         text: "检查更新中…"
                         size: 10.5
                         color: Theme.secondary
                     }
                     Txt {
                         objectName: "newVersionText"
-                        visible: !model.checkingUpdate && model.hasUpdate
-                        text: "发现新版本 v" + model.latestVersion
+                        visible: !model.update.checking && model.update.hasUpdate
+                        text: "发现新版本 v" + model.update.latestVersion
                         size: 10.5
                         font.bold: true
                         color: root.accent
                     }
                     AbstractButton {
                         objectName: "downloadButton"
-                        visible: !model.checkingUpdate && model.hasUpdate
-                        Accessible.name: "去下载 v" + model.latestVersion
+                        visible: !model.update.checking && model.update.hasUpdate
+                        Accessible.name: "去下载 v" + model.update.latestVersion
                         leftPadding: 9
                         rightPadding: 9
                         topPadding: 3
@@ -118,22 +118,22 @@ Item {
                         FocusRing {
                             controlRadius: parent.height / 2
                         }
-                        onClicked: model.openDownload()
+                        onClicked: model.update.openDownload()
                     }
                     Txt {
                         objectName: "checkResultText"
-                        visible: !model.checkingUpdate && !model.hasUpdate && model.updateChecked
-                        text: model.updateFailed ? "无法检查更新" : "已是最新"
+                        visible: !model.update.checking && !model.update.hasUpdate && model.update.checked
+                        text: model.update.failed ? "无法检查更新" : "已是最新"
                         size: 10.5
                         color: Theme.secondary
                     }
                     // A button to a screen reader: it starts a check, it leads nowhere.
                     LinkButton {
                         objectName: "checkLink"
-                        visible: !model.checkingUpdate && !model.hasUpdate
+                        visible: !model.update.checking && !model.update.hasUpdate
                         text: "检查更新"
                         size: 10.5
-                        onClicked: model.checkUpdate()
+                        onClicked: model.update.check()
                     }
                 }
             }
@@ -143,7 +143,7 @@ Item {
             AbstractButton {
                 id: cleanButton
                 objectName: "cleanButton"
-                enabled: !model.busy
+                enabled: !model.cleaning.busy
                 Accessible.name: cleanLabel.text
                 leftPadding: 16
                 rightPadding: 16
@@ -155,7 +155,7 @@ Item {
                     spacing: 6
                     Spinner {
                         objectName: "busyIndicator"
-                        visible: model.busy
+                        visible: model.cleaning.busy
                         scale: 0.6
                         color: "white"
                     }
@@ -167,7 +167,7 @@ Item {
                     Txt {
                         id: cleanLabel
                         objectName: "cleanLabel"
-                        text: model.busy ? "正在清理…" : "立即清理"
+                        text: model.cleaning.busy ? "正在清理…" : "立即清理"
                         size: 13
                         font.bold: true
                         color: "white"
@@ -180,7 +180,7 @@ Item {
                 FocusRing {
                     controlRadius: parent.height / 2
                 }
-                onClicked: model.cleanNow()
+                onClicked: model.cleaning.start()
             }
         }
 
@@ -189,8 +189,8 @@ Item {
         Txt {
             objectName: "keepLostText"
             Layout.fillWidth: true
-            visible: model.keepLostText !== ""
-            text: model.keepLostText
+            visible: model.keep.lostText !== ""
+            text: model.keep.lostText
             wrapMode: Text.Wrap
             size: 12
             font.bold: true
@@ -218,14 +218,14 @@ Item {
                 Txt {
                     objectName: "freeText"
                     Layout.alignment: Qt.AlignBaseline
-                    text: model.fmt(model.diskFree)
+                    text: model.fmt(model.disk.free)
                     size: 26
                     font.bold: true
                 }
                 Txt {
                     objectName: "freePercentText"
                     Layout.alignment: Qt.AlignBaseline
-                    text: "（" + model.percent1(model.diskFreePercent) + "%）"
+                    text: "（" + model.percent1(model.disk.freePercent) + "%）"
                     size: 13
                     color: Theme.secondary
                 }
@@ -233,7 +233,7 @@ Item {
                 Txt {
                     objectName: "totalText"
                     Layout.alignment: Qt.AlignBaseline
-                    text: "共 " + model.fmt(model.diskTotal)
+                    text: "共 " + model.fmt(model.disk.total)
                     size: 11
                     color: Theme.secondary
                 }
@@ -253,7 +253,7 @@ Item {
                 Rectangle {
                     objectName: "usageFill"
                     height: parent.height
-                    width: Math.max(bar.width * (100 - model.diskFreePercent) / 100, 4)
+                    width: Math.max(bar.width * (100 - model.disk.freePercent) / 100, 4)
                     radius: height / 2
                     color: root.accent
                     opacity: 0.85
@@ -265,13 +265,14 @@ Item {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 size: 11
-                readonly property bool below: model.thresholdOn
-                                              && model.diskFreePercent <= model.thresholdPct
-                text: below ? "已经低于你设的 " + model.thresholdPct
+                readonly property bool below: model.settings.thresholdOn
+                                              && model.disk.freePercent <= model.settings.thresholdPct
+                text: below ? "已经低于你设的 " + model.settings.thresholdPct
                               + "% 了 → 下一次后台检查（≤10 分钟）会自动清理"
-                            : model.thresholdOn ? "低于 " + model.thresholdPct + "% 时自动清理（当前 "
-                                                  + model.percent1(model.diskFreePercent) + "%）"
-                                                : "未开启「空间不足时清理」"
+                            : model.settings.thresholdOn ? "低于 " + model.settings.thresholdPct
+                                                           + "% 时自动清理（当前 "
+                                                           + model.percent1(model.disk.freePercent) + "%）"
+                                                         : "未开启「空间不足时清理」"
                 color: below ? root.accent : Theme.secondary
             }
         }

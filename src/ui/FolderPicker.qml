@@ -6,5 +6,5 @@ import Tavrin.Ui
 FolderDialog {
     required property Model m
     title: "选择不清理的文件夹"
-    onAccepted: m.addKeep(selectedFolder)
+    onAccepted: m.keep.add(selectedFolder)
 }

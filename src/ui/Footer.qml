@@ -39,8 +39,8 @@ ColumnLayout {
     Txt {
         objectName: "lastReportText"
         Layout.fillWidth: true
-        visible: footer.m.lastReport !== ""
-        text: "上次：" + footer.m.lastReport
+        visible: footer.m.cleaning.lastReport !== ""
+        text: "上次：" + footer.m.cleaning.lastReport
         size: 11
         color: Theme.secondary
         maximumLineCount: 1
@@ -49,8 +49,8 @@ ColumnLayout {
     // After a clean of this window that left something behind; the list is one click away.
     LinkButton {
         objectName: "resistedLink"
-        visible: footer.m.resistedCount > 0
-        text: "未能删除 " + footer.m.resistedCount + " 项"
+        visible: footer.m.cleaning.resistedCount > 0
+        text: "未能删除 " + footer.m.cleaning.resistedCount + " 项"
         Accessible.description: "查看未能删除的内容和原因"
         onClicked: resistedView.get().show(this)
     }
@@ -62,8 +62,8 @@ ColumnLayout {
     }
     Txt {
         objectName: "totalFreedText"
-        visible: footer.m.totalFreed >= 1
-        text: "累计释放：" + footer.m.fmt(footer.m.totalFreed)
+        visible: footer.m.cleaning.totalFreed >= 1
+        text: "累计释放：" + footer.m.fmt(footer.m.cleaning.totalFreed)
         size: 11
         color: Theme.secondary
     }

@@ -25,7 +25,7 @@ Sheet {
         objectName: "keepList"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        model: sheet.m.keepList
+        model: sheet.m.keep.paths
         delegate: ButtonRow {
             id: keptRow
             required property string modelData
@@ -47,7 +47,7 @@ Sheet {
                 Accessible.name: "移除 " + keptRow.modelData
                 Accessible.description: "移出不清理的位置，以后按规则清理"
                 onClicked: keptList.actOnRow(keptRow.index, this, () => {
-                    sheet.m.removeKeep(keptRow.index);
+                    sheet.m.keep.remove(keptRow.index);
                     return true;
                 })
             }

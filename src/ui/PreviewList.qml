@@ -10,17 +10,17 @@ Sheet {
     required property Model m
     property string key
     property string name
-    readonly property var bytes: m.freeable[key]
+    readonly property var bytes: m.preview.freeable[key]
 
     title: name + " · 将删除的内容"
     // Closed, it lists nothing, so scans that land meanwhile do not refill it.
-    onClosed: m.showItems("")
+    onClosed: m.preview.showItems("")
 
     // Lists the items of the category `entry` ({key, title}), opened from `from`.
     function showFor(entry, from) {
         key = entry.key;
         name = entry.title;
-        m.showItems(key);
+        m.preview.showItems(key);
         itemsList.currentIndex = 0;
         show(from);
     }
@@ -38,7 +38,7 @@ Sheet {
         objectName: "itemsList"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        model: sheet.m.items
+        model: sheet.m.preview.items
         delegate: ButtonRow {
             id: itemRow
             required property string path
@@ -78,7 +78,7 @@ Sheet {
                 Accessible.description: itemRow.keepable ? "加入不清理的位置，以后不再删除"
                                                           : "名称不是有效的 UTF-8，无法加入不清理的位置"
                 onClicked: itemsList.actOnRow(itemRow.index, this,
-                                              () => sheet.m.keepItem(itemRow.index))
+                                              () => sheet.m.preview.keepItem(itemRow.index))
             }
         }
     }

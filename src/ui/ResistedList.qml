@@ -7,9 +7,9 @@ Sheet {
     id: sheet
     objectName: "resistedView"
     required property Model m
-    readonly property int unlisted: m.resistedCount - m.resisted.length
+    readonly property int unlisted: m.cleaning.resistedCount - m.cleaning.resisted.length
 
-    title: "未能删除 " + m.resistedCount + " 项"
+    title: "未能删除 " + m.cleaning.resistedCount + " 项"
 
     ScrollList {
         id: entries
@@ -20,7 +20,7 @@ Sheet {
         activeFocusOnTab: true
         Accessible.role: Accessible.List
         Accessible.name: sheet.title
-        model: sheet.m.resisted
+        model: sheet.m.cleaning.resisted
         onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
         highlight: Rectangle {
             color: Theme.quaternary

@@ -30,8 +30,8 @@ TestCase {
     function open() {
         view = createTemporaryObject(viewComponent, stage);
         verify(view);
-        tryCompare(view.m, "checkingUpdate", false, patience);
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.update, "checking", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
         return view;
     }
 
@@ -40,8 +40,8 @@ TestCase {
         const win = createTemporaryObject(windowComponent, testCase, { availableHeight: 2000 });
         verify(win);
         view = win.view;
-        tryCompare(view.m, "checkingUpdate", false, patience);
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.update, "checking", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
         win.requestActivate();
         tryVerify(() => win.active, patience);
         return win;
@@ -74,7 +74,7 @@ TestCase {
         // Until the first scan lands, the rows say they are counting.
         compare(sizeText("caches"), "正在计算…");
         verify(part("sizeSpinner", row("caches")).visible);
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
 
         const expected = { caches: 4096, logs: 0, trash: 8192, temp: 0, xcode: 0, updates: 0, downloads: 0 };
         for (const key in expected) {
@@ -82,12 +82,12 @@ TestCase {
             verify(!part("sizeSpinner", row(key)).visible, key);
         }
         // A new scan shows it runs, with the last figures meanwhile.
-        view.m.scan();
+        view.m.preview.scan();
         verify(part("sizeSpinner", row("caches")).visible);
         compare(sizeText("caches"), freeing(4096));
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
         verify(!part("sizeSpinner", row("caches")).visible);
-        tryCompare(view.m, "checkingUpdate", false, patience);
+        tryCompare(view.m.update, "checking", false, patience);
     }
 
     function test_keepingAnItemTakesItOutAndStoresIt() {
@@ -112,7 +112,7 @@ TestCase {
         compare(sizeText("caches"), freeing(100));
         compare(world.stored("keep"), [big]);
         // The scan that follows agrees.
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
         compare(list.count, 1);
         compare(sizeText("caches"), freeing(100));
         compare(part("itemsSummary", sheet).text, "1 项 · " + freeing(100));
@@ -149,7 +149,7 @@ TestCase {
         keyClick(Qt.Key_Escape);
         verify(!sheet.visible);
         compare(win.activeFocusItem, size);
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
     }
 
     function test_keepViewRemovesAnEntry() {
@@ -172,7 +172,7 @@ TestCase {
         compare(world.stored("keep"), []);
         compare(list.count, 0);
         verify(part("noKept", sheet).visible);
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
     }
 
     function test_aFolderAddedThroughTheDialogIsSpared() {
@@ -188,7 +188,7 @@ TestCase {
         sheet.picker.accept();
         compare(world.stored("keep"), [folder]);
         compare(part("keptPath", listRow(part("keepList", sheet), 0)).text, folder);
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
         compare(sizeText("caches"), freeing(0));
     }
 
@@ -198,7 +198,7 @@ TestCase {
         open();
         verify(!part("resistedLink").visible);
         mouseClick(part("cleanButton"));
-        tryCompare(view.m, "busy", false, patience);
+        tryCompare(view.m.cleaning, "busy", false, patience);
         const link = part("resistedLink");
         verify(link.visible);
         compare(link.text, "未能删除 1 项");
@@ -210,7 +210,7 @@ TestCase {
         compare(part("resistedPath", listRow(list, 0)).text, fifo);
         compare(part("resistedReason", listRow(list, 0)).text, "套接字、管道或设备，保留");
         verify(!part("unlisted", sheet).visible);
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
     }
 }
 }

@@ -37,8 +37,8 @@ TestCase {
     function open() {
         view = createTemporaryObject(viewComponent, stage);
         verify(view);
-        tryCompare(view.m, "checkingUpdate", false, patience);
-        saves = createTemporaryObject(spyComponent, testCase, { target: view.m });
+        tryCompare(view.m.update, "checking", false, patience);
+        saves = createTemporaryObject(spyComponent, testCase, { target: view.m.settings });
         return view;
     }
 
@@ -54,7 +54,7 @@ TestCase {
         const win = createTemporaryObject(windowComponent, testCase, properties || {});
         verify(win);
         view = win.view;
-        tryCompare(view.m, "checkingUpdate", false, patience);
+        tryCompare(view.m.update, "checking", false, patience);
         win.requestActivate();
         tryVerify(() => win.active, patience);
         return win;
@@ -113,9 +113,9 @@ TestCase {
         verify(part("cleanButton").enabled);
         compare(part("versionBadge").text, "v" + view.m.shortVersion());
         compare(part("currentVersion").text, "v" + view.m.currentVersion());
-        compare(part("freeText").text, view.m.fmt(view.m.diskFree));
-        compare(part("freePercentText").text, "（" + view.m.percent1(view.m.diskFreePercent) + "%）");
-        compare(part("totalText").text, "共 " + view.m.fmt(view.m.diskTotal));
+        compare(part("freeText").text, view.m.fmt(view.m.disk.free));
+        compare(part("freePercentText").text, "（" + view.m.percent1(view.m.disk.freePercent) + "%）");
+        compare(part("totalText").text, "共 " + view.m.fmt(view.m.disk.total));
         compare(part("diskStatus").text, "未开启「空间不足时清理」");
         // A fresh user has login start on, so opening the window installed the agent.
         compare(part("statusText").text, running + " · 开机自动起");
@@ -134,8 +134,8 @@ TestCase {
         world.set("totalFreed", 1);
         const before = world.storeStamp();
         open();
-        view.m.refreshDisk();
-        view.m.refreshDisk();
+        view.m.disk.refresh();
+        view.m.disk.refresh();
         wait(0);
         compare(saves.count, 0);
         compare(world.storeStamp(), before);
@@ -145,7 +145,7 @@ TestCase {
         compare(part("thresholdSlider").value, 50);
         compare(part("thresholdLabel").text, "低于 60%");
         compare(part("estimateText").text,
-                "≈ 剩余 " + view.m.thresholdEstimate(view.m.diskTotal, 60) + " 时开始清理");
+                "≈ 剩余 " + view.m.thresholdEstimate(view.m.disk.total, 60) + " 时开始清理");
     }
 
     function test_updateStates() {
@@ -155,16 +155,16 @@ TestCase {
         verify(!part("downloadButton").visible);
         verify(!part("checkLink").visible);
         verify(!part("checkResultText").visible);
-        tryCompare(view.m, "checkingUpdate", false, patience);
+        tryCompare(view.m.update, "checking", false, patience);
         // Nothing answered: what the check ended with, and the link to try again.
         verify(part("checkResultText").visible);
         verify(part("checkLink").visible);
         verify(!part("newVersionText").visible);
         mouseClick(part("checkLink"));
-        verify(view.m.checkingUpdate);
+        verify(view.m.update.checking);
         verify(part("checkingText").visible);
         verify(!part("checkLink").visible);
-        tryCompare(view.m, "checkingUpdate", false, patience);
+        tryCompare(view.m.update, "checking", false, patience);
     }
 
     // Up to date only when a manifest said so; otherwise the check says it failed.
@@ -211,11 +211,11 @@ TestCase {
     function test_cleanShowsBusyUntilPublished() {
         open();
         mouseClick(part("cleanButton"));
-        verify(view.m.busy);
+        verify(view.m.cleaning.busy);
         compare(part("cleanLabel").text, "正在清理…");
         verify(part("busyIndicator").visible);
         verify(!part("cleanButton").enabled);
-        tryCompare(view.m, "busy", false, patience);
+        tryCompare(view.m.cleaning, "busy", false, patience);
         compare(part("cleanLabel").text, "立即清理");
         verify(!part("busyIndicator").visible);
         verify(part("lastReportText").visible);
@@ -231,13 +231,13 @@ TestCase {
         verify(warning.visible);
         compare(warning.text, "设置文件已损坏，保留列表读不出来，为安全起见不清理：" + world.settingsFile());
         mouseClick(part("cleanButton"));
-        tryCompare(view.m, "busy", false, patience);
+        tryCompare(view.m.cleaning, "busy", false, patience);
         verify(!part("lastReportText").visible);
         compare(world.settingsText(), damaged);
         verify(warning.visible);
 
         world.writeSettingsText('{"keep": ["~/Library/Caches/hf"]}');
-        view.m.scan();
+        view.m.preview.scan();
         verify(!warning.visible);
     }
 
@@ -254,9 +254,9 @@ TestCase {
         open();
         const status = part("diskStatus");
         if (row.tag === "watching") {
-            if (view.m.diskFreePercent <= 1)
+            if (view.m.disk.freePercent <= 1)
                 skip("the scratch volume is almost full");
-            compare(status.text, "低于 1% 时自动清理（当前 " + view.m.percent1(view.m.diskFreePercent) + "%）");
+            compare(status.text, "低于 1% 时自动清理（当前 " + view.m.percent1(view.m.disk.freePercent) + "%）");
         } else {
             compare(status.text, row.text);
         }
@@ -266,7 +266,7 @@ TestCase {
     function test_usageBarShowsTheUsedShare() {
         open();
         const bar = part("usageBar");
-        const expected = Math.max(bar.width * (100 - view.m.diskFreePercent) / 100, 4);
+        const expected = Math.max(bar.width * (100 - view.m.disk.freePercent) / 100, 4);
         fuzzyCompare(part("usageFill").width, expected, 0.001);
         verify(part("usageFill").width >= 4);
     }
@@ -295,7 +295,7 @@ TestCase {
         const picker = part("hoursPicker");
         picker.forceActiveFocus();
         keyClick(Qt.Key_Down);
-        compare(view.m.scheduleHours, 12);
+        compare(view.m.settings.scheduleHours, 12);
         compare(saves.count, 1);
         compare(world.stored("scheduleHours"), 12);
         picker.activated(picker.currentIndex);  // the same choice again
@@ -309,17 +309,17 @@ TestCase {
         compare(slider.value, 90);
         compare(part("thresholdLabel").text, "低于 10%");
         compare(part("estimateText").text,
-                "≈ 剩余 " + view.m.fmt(Math.trunc(view.m.diskTotal * 10 / 100)) + " 时开始清理");
-        compare(part("volumeText").text, "（磁盘共 " + view.m.fmt(view.m.diskTotal) + "）");
+                "≈ 剩余 " + view.m.fmt(Math.trunc(view.m.disk.total * 10 / 100)) + " 时开始清理");
+        compare(part("volumeText").text, "（磁盘共 " + view.m.fmt(view.m.disk.total) + "）");
 
         mouseClick(slider, 1, slider.height / 2);
-        compare(view.m.thresholdPct, 50);
+        compare(view.m.settings.thresholdPct, 50);
         compare(part("thresholdLabel").text, "低于 50%");
         compare(world.stored("thresholdPct"), 50);
         compare(saves.count, 1);
 
         mouseClick(slider, slider.width - 1, slider.height / 2);
-        compare(view.m.thresholdPct, 5);
+        compare(view.m.settings.thresholdPct, 5);
         compare(part("thresholdLabel").text, "低于 5%");
         compare(world.stored("thresholdPct"), 5);
         compare(saves.count, 2);
@@ -334,13 +334,13 @@ TestCase {
         mousePress(slider, slider.width - 1, y);
         for (let x = slider.width - 1; x > slider.width / 2; x -= 8)
             mouseMove(slider, x, y);
-        verify(view.m.thresholdPct > 10);
-        compare(part("thresholdLabel").text, "低于 " + view.m.thresholdPct + "%");
+        verify(view.m.settings.thresholdPct > 10);
+        compare(part("thresholdLabel").text, "低于 " + view.m.settings.thresholdPct + "%");
         compare(saves.count, 0);
         compare(world.stored("thresholdPct"), 10);
         mouseRelease(slider, slider.width / 2, y);
         compare(saves.count, 1);
-        compare(world.stored("thresholdPct"), view.m.thresholdPct);
+        compare(world.stored("thresholdPct"), view.m.settings.thresholdPct);
     }
 
     function test_aKeyOnTheSliderSavesAtOnce() {
@@ -348,11 +348,11 @@ TestCase {
         open();
         part("thresholdSlider").forceActiveFocus();
         keyClick(Qt.Key_Left);
-        compare(view.m.thresholdPct, 11);
+        compare(view.m.settings.thresholdPct, 11);
         compare(saves.count, 1);
         compare(world.stored("thresholdPct"), 11);
         keyClick(Qt.Key_Right);
-        compare(view.m.thresholdPct, 10);
+        compare(view.m.settings.thresholdPct, 10);
         compare(saves.count, 2);
         compare(world.stored("thresholdPct"), 10);
     }
@@ -369,7 +369,7 @@ TestCase {
         open();
         verify(!world.agentInstalled());
         mouseClick(part(row.name, part(row.card)));
-        compare(view.m[row.key], true);
+        compare(view.m.settings[row.key], true);
         compare(saves.count, 1);
         compare(world.stored(row.key), true);
         verify(world.agentInstalled());  // the save brought the agent in line
@@ -398,7 +398,7 @@ TestCase {
 
         mouseClick(part("catSwitch", part("cat_xcode")));
         compare(saves.count, 1);
-        compare(view.m.cats.xcode, false);
+        compare(view.m.settings.cats.xcode, false);
         compare(world.stored("cats"), { caches: true, logs: true, trash: true, temp: true,
                                         xcode: false, updates: true, downloads: true });
         verify(!part("catSwitch", part("cat_xcode")).checked);
@@ -457,7 +457,7 @@ TestCase {
         open();
         if (row.removeAgent) {
             world.removeAgentFile();
-            view.m.refreshDisk();  // the next redraw reads the agent's file afresh
+            view.m.disk.refresh();  // the next redraw reads the agent's file afresh
         }
         compare(part("statusText").text, row.text);
         compare(part("statusDot").opacity, row.green ? 0.85 : 0.4);
@@ -552,7 +552,7 @@ TestCase {
         if (row.manifest)
             world.serveManifest(row.manifest);
         const win = openWindow();
-        tryCompare(view.m, "scanning", false, patience);
+        tryCompare(view.m.preview, "scanning", false, patience);
         const found = world.accessibleControls(win.contentItem);
         for (const control of found)
             verify(control.name !== "", "no name for " + control.item + " of role " + control.role);
@@ -568,7 +568,7 @@ TestCase {
             { item: part("keepLink"), role: Accessible.Button, name: "不清理的位置" },
         ].concat(...view.m.catKeys().map(e => [
             { item: part("catSize", part("cat_" + e.key)), role: Accessible.Button,
-              name: e.title + "：可释放 " + view.m.fmt(view.m.freeable[e.key]) },
+              name: e.title + "：可释放 " + view.m.fmt(view.m.preview.freeable[e.key]) },
             { item: part("catSwitch", part("cat_" + e.key)), role: Accessible.CheckBox, name: e.title }]));
         for (const want of expected) {
             const got = found.find(c => c.item === want.item);

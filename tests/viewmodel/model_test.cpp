@@ -19,6 +19,9 @@ namespace {
 
 using testing_support::exists;
 
+// Whether the window shows the switch of category `key` on: a key its map lacks counts as on.
+bool catOn(Model& model, const QString& key) { return model.settings()->cats().value(key, true).toBool(); }
+
 class ModelTest : public testing::Test {
  protected:
   void SetUp() override { vm_test::ensureCoreApplication(); }
@@ -26,7 +29,7 @@ class ModelTest : public testing::Test {
   // A model whose update check has ended, so no request outlives the test.
   std::unique_ptr<Model> makeModel() {
     auto model = std::make_unique<Model>();
-    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->checkingUpdate(); }));
+    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->update()->checking(); }));
     return model;
   }
 
@@ -36,18 +39,18 @@ class ModelTest : public testing::Test {
 TEST_F(ModelTest, AFreshStoreGivesTheDefaultsAndInstallsTheAgent) {
   ASSERT_FALSE(exists(Cz::agentPlist()));
   const auto model = makeModel();
-  EXPECT_FALSE(model->scheduleOn());
-  EXPECT_EQ(model->scheduleHours(), 6);
-  EXPECT_FALSE(model->thresholdOn());
-  EXPECT_EQ(model->thresholdPct(), 10);
-  EXPECT_TRUE(model->launchAtLogin());
-  EXPECT_EQ(model->cats().size(), 7);
-  for (const auto& entry : Cz::catKeys) EXPECT_TRUE(model->catOn(QString::fromUtf8(entry.key.data(), entry.key.size())));
-  EXPECT_EQ(model->lastReport(), QString());
-  EXPECT_EQ(model->totalFreed(), 0);
-  EXPECT_FALSE(model->busy());
-  EXPECT_EQ(model->latestVersion(), QString());
-  EXPECT_EQ(model->latestURL().toStdString(), Cz::updateServer() + "/dl/tavrin.dmg");
+  EXPECT_FALSE(model->settings()->scheduleOn());
+  EXPECT_EQ(model->settings()->scheduleHours(), 6);
+  EXPECT_FALSE(model->settings()->thresholdOn());
+  EXPECT_EQ(model->settings()->thresholdPct(), 10);
+  EXPECT_TRUE(model->settings()->launchAtLogin());
+  EXPECT_EQ(model->settings()->cats().size(), 7);
+  for (const auto& entry : Cz::catKeys) EXPECT_TRUE(catOn(*model, QString::fromUtf8(entry.key.data(), entry.key.size())));
+  EXPECT_EQ(model->cleaning()->lastReport(), QString());
+  EXPECT_EQ(model->cleaning()->totalFreed(), 0);
+  EXPECT_FALSE(model->cleaning()->busy());
+  EXPECT_EQ(model->update()->latestVersion(), QString());
+  EXPECT_EQ(model->update()->latestURL().toStdString(), Cz::updateServer() + "/dl/tavrin.dmg");
   // Login start reads on for a fresh user, so opening the window installs the agent.
   EXPECT_TRUE(exists(Cz::agentPlist()));
 }
@@ -63,16 +66,16 @@ TEST_F(ModelTest, ConstructionReadsTheStoredValues) {
   Cz::setLastReport("手动 · 12-20 21:14 · 释放 1 KB");
   Cz::setTotalFreed(123456);
   const auto model = makeModel();
-  EXPECT_TRUE(model->scheduleOn());
-  EXPECT_EQ(model->scheduleHours(), 12);
-  EXPECT_TRUE(model->thresholdOn());
-  EXPECT_EQ(model->thresholdPct(), 25);
-  EXPECT_FALSE(model->launchAtLogin());
-  EXPECT_FALSE(model->catOn("logs"));
-  EXPECT_FALSE(model->catOn("xcode"));
-  EXPECT_TRUE(model->catOn("caches"));
-  EXPECT_EQ(model->lastReport(), QString::fromUtf8("手动 · 12-20 21:14 · 释放 1 KB"));
-  EXPECT_EQ(model->totalFreed(), 123456);
+  EXPECT_TRUE(model->settings()->scheduleOn());
+  EXPECT_EQ(model->settings()->scheduleHours(), 12);
+  EXPECT_TRUE(model->settings()->thresholdOn());
+  EXPECT_EQ(model->settings()->thresholdPct(), 25);
+  EXPECT_FALSE(model->settings()->launchAtLogin());
+  EXPECT_FALSE(catOn(*model, "logs"));
+  EXPECT_FALSE(catOn(*model, "xcode"));
+  EXPECT_TRUE(catOn(*model, "caches"));
+  EXPECT_EQ(model->cleaning()->lastReport(), QString::fromUtf8("手动 · 12-20 21:14 · 释放 1 KB"));
+  EXPECT_EQ(model->cleaning()->totalFreed(), 123456);
   EXPECT_TRUE(exists(Cz::agentPlist()));
 }
 
@@ -91,19 +94,19 @@ TEST_F(ModelTest, ChangesStayInTheModelUntilSaveWritesAllSix) {
   Cz::setLaunchAtLogin(false);
   const auto model = makeModel();
   ASSERT_FALSE(exists(Cz::agentPlist()));
-  QSignalSpy saved(model.get(), &Model::saved);
+  QSignalSpy saved(model->settings(), &viewmodel::SettingsModel::saved);
 
-  model->setScheduleOn(true);
-  model->setScheduleHours(3);
-  model->setThresholdOn(true);
-  model->setThresholdPct(30);
-  model->setLaunchAtLogin(true);
-  model->setCat("trash", false);
+  model->settings()->setScheduleOn(true);
+  model->settings()->setScheduleHours(3);
+  model->settings()->setThresholdOn(true);
+  model->settings()->setThresholdPct(30);
+  model->settings()->setLaunchAtLogin(true);
+  model->settings()->setCat("trash", false);
   EXPECT_FALSE(Cz::scheduleOn());  // assigning a property persists nothing
   EXPECT_EQ(Cz::scheduleHours(), 6);
   EXPECT_TRUE(Cz::cats().at("trash"));
 
-  model->save();
+  model->settings()->save();
   EXPECT_EQ(saved.count(), 1);
   EXPECT_TRUE(Cz::scheduleOn());
   EXPECT_EQ(Cz::scheduleHours(), 3);
@@ -114,10 +117,10 @@ TEST_F(ModelTest, ChangesStayInTheModelUntilSaveWritesAllSix) {
   EXPECT_TRUE(Cz::cats().at("caches"));
   EXPECT_TRUE(exists(Cz::agentPlist()));  // and the agent follows at once
 
-  model->setScheduleOn(false);
-  model->setThresholdOn(false);
-  model->setLaunchAtLogin(false);
-  model->save();
+  model->settings()->setScheduleOn(false);
+  model->settings()->setThresholdOn(false);
+  model->settings()->setLaunchAtLogin(false);
+  model->settings()->save();
   EXPECT_FALSE(exists(Cz::agentPlist()));
 }
 
@@ -125,8 +128,8 @@ TEST_F(ModelTest, ASaveWritesOnlyWhatTheWindowChanged) {
   const auto model = makeModel();
   // Another process changes a setting after the window read them all.
   Cz::setScheduleHours(24);
-  model->setThresholdOn(true);
-  model->save();
+  model->settings()->setThresholdOn(true);
+  model->settings()->save();
   EXPECT_TRUE(Cz::thresholdOn());
   EXPECT_EQ(Cz::scheduleHours(), 24);  // not the window's older copy
 
@@ -134,7 +137,7 @@ TEST_F(ModelTest, ASaveWritesOnlyWhatTheWindowChanged) {
   const std::string before = testing_support::readText(Cz::settingsFile());
   struct stat was {};
   ASSERT_EQ(::stat(Cz::settingsFile().c_str(), &was), 0);
-  model->save();
+  model->settings()->save();
   struct stat now {};
   ASSERT_EQ(::stat(Cz::settingsFile().c_str(), &now), 0);
   EXPECT_EQ(now.st_ino, was.st_ino);
@@ -164,24 +167,26 @@ TEST_F(ModelTest, TwoQuickCleansStartOneAndBusyClearsAfterTheResultsArePublished
   const Litter l = litter(qt.world());
 
   std::vector<std::string> order;
-  for (const auto& [signal, name] :
-       std::vector<std::pair<void (Model::*)(), std::string>>{{&Model::lastReportChanged, "lastReport"},
-                                                              {&Model::totalFreedChanged, "totalFreed"},
-                                                              {&Model::diskChanged, "disk"},
-                                                              {&Model::busyChanged, "busy"}})
-    QObject::connect(model.get(), signal, model.get(), [&order, n = name] { order.push_back(n); });
+  const auto note = [&order](const auto* sender, auto signal, std::string name) {
+    QObject::connect(sender, signal, sender, [&order, n = std::move(name)] { order.push_back(n); });
+  };
+  viewmodel::Cleaning* cleaning = model->cleaning();
+  note(cleaning, &viewmodel::Cleaning::lastReportChanged, "lastReport");
+  note(cleaning, &viewmodel::Cleaning::totalFreedChanged, "totalFreed");
+  note(model->disk(), &viewmodel::DiskModel::changed, "disk");
+  note(cleaning, &viewmodel::Cleaning::busyChanged, "busy");
   QString reportWhenIdle;
   qint64 totalWhenIdle = -1;
-  QObject::connect(model.get(), &Model::busyChanged, model.get(), [&] {
-    if (model->busy()) return;
-    reportWhenIdle = model->lastReport();
-    totalWhenIdle = model->totalFreed();
+  QObject::connect(cleaning, &viewmodel::Cleaning::busyChanged, cleaning, [&] {
+    if (cleaning->busy()) return;
+    reportWhenIdle = cleaning->lastReport();
+    totalWhenIdle = cleaning->totalFreed();
   });
 
-  model->cleanNow();
-  EXPECT_TRUE(model->busy());
-  model->cleanNow();  // ignored: one is running
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy(); }));
+  model->cleaning()->start();
+  EXPECT_TRUE(model->cleaning()->busy());
+  model->cleaning()->start();  // ignored: one is running
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy(); }));
 
   EXPECT_EQ(Cz::history().size(), 1u);
   EXPECT_EQ(order, (std::vector<std::string>{"busy", "lastReport", "totalFreed", "disk", "busy"}));
@@ -192,8 +197,8 @@ TEST_F(ModelTest, TwoQuickCleansStartOneAndBusyClearsAfterTheResultsArePublished
   EXPECT_TRUE(reportWhenIdle.startsWith(QString::fromUtf8("手动 · ")));
   EXPECT_FALSE(exists(l.cache));
 
-  model->cleanNow();  // idle again: a new press starts a new clean
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy(); }));
+  model->cleaning()->start();  // idle again: a new press starts a new clean
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy(); }));
   EXPECT_EQ(Cz::history().size(), 2u);
 }
 
@@ -202,10 +207,10 @@ TEST_F(ModelTest, ACleanUsesTheStoredSelectionNotAnUnsavedChange) {
                {"xcode", true}, {"updates", true}, {"downloads", true}});
   const auto model = makeModel();
   const Litter l = litter(qt.world());
-  model->setCat("caches", true);   // not saved
-  model->setCat("trash", false);   // not saved
-  model->cleanNow();
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy(); }));
+  model->settings()->setCat("caches", true);   // not saved
+  model->settings()->setCat("trash", false);   // not saved
+  model->cleaning()->start();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy(); }));
   EXPECT_TRUE(exists(l.cache));
   EXPECT_FALSE(exists(l.trash));
   EXPECT_FALSE(Cz::cats().at("caches"));
@@ -213,13 +218,13 @@ TEST_F(ModelTest, ACleanUsesTheStoredSelectionNotAnUnsavedChange) {
 
 TEST_F(ModelTest, SettingOneCategoryAddsOnlyThatKey) {
   const auto model = makeModel();
-  model->setCats({});
-  EXPECT_TRUE(model->catOn("xcode"));  // missing counts as on
-  QSignalSpy changed(model.get(), &Model::catsChanged);
-  model->setCat("xcode", false);
+  model->settings()->setCats({});
+  EXPECT_TRUE(catOn(*model, "xcode"));  // missing counts as on
+  QSignalSpy changed(model->settings(), &viewmodel::SettingsModel::catsChanged);
+  model->settings()->setCat("xcode", false);
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_EQ(model->cats(), (QVariantMap{{"xcode", false}}));
-  model->setCat("xcode", false);  // no change, no notification
+  EXPECT_EQ(model->settings()->cats(), (QVariantMap{{"xcode", false}}));
+  model->settings()->setCat("xcode", false);  // no change, no notification
   EXPECT_EQ(changed.count(), 1);
 }
 

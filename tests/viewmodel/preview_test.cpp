@@ -42,14 +42,16 @@ class PreviewTest : public testing::Test {
   // A model whose first scan and update check have ended.
   std::unique_ptr<Model> scannedModel(Model::Seams seams = {}) {
     auto model = std::make_unique<Model>(std::move(seams));
-    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->scanning() && !model->checkingUpdate(); }));
+    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->preview()->scanning() && !model->update()->checking(); }));
     return model;
   }
 
-  static qint64 freeable(const Model& model, const char* key) { return model.freeable().value(key, -1).toLongLong(); }
+  static qint64 freeable(Model& model, const char* key) {
+    return model.preview()->freeable().value(key, -1).toLongLong();
+  }
 
-  static QString shownPath(const Model& model, int row) {
-    QAbstractItemModel* items = const_cast<Model&>(model).items();
+  static QString shownPath(Model& model, int row) {
+    QAbstractItemModel* items = model.preview()->items();
     return items->data(items->index(row, 0), viewmodel::PreviewItems::PathRole).toString();
   }
 
@@ -64,10 +66,10 @@ TEST_F(PreviewTest, TheScanFillsInEveryCategoryEnabledOrNot) {
                {"xcode", true}, {"updates", true}, {"downloads", true}});
 
   const auto model = std::make_unique<Model>();
-  EXPECT_TRUE(model->scanning());  // from the start, without blocking construction
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  EXPECT_TRUE(model->preview()->scanning());  // from the start, without blocking construction
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->preview()->scanning(); }));
 
-  EXPECT_EQ(model->freeable().size(), 7);
+  EXPECT_EQ(model->preview()->freeable().size(), 7);
   EXPECT_EQ(freeable(*model, "caches"), 4096);
   EXPECT_EQ(freeable(*model, "trash"), 8192);
   EXPECT_EQ(freeable(*model, "logs"), 1000);  // switched off, still shown
@@ -80,8 +82,8 @@ TEST_F(PreviewTest, ACategorysItemsComeLargestFirstWithSizeAndAge) {
   const std::string small = oldFile("Library/Caches/small", 100);
   const std::string big = oldFile("Library/Caches/big", 8000);
   const auto model = scannedModel();
-  model->showItems("caches");
-  QAbstractItemModel* items = model->items();
+  model->preview()->showItems("caches");
+  QAbstractItemModel* items = model->preview()->items();
   ASSERT_EQ(items->rowCount(), 2);
   EXPECT_EQ(shownPath(*model, 0).toStdString(), big);
   EXPECT_EQ(shownPath(*model, 1).toStdString(), small);
@@ -89,7 +91,7 @@ TEST_F(PreviewTest, ACategorysItemsComeLargestFirstWithSizeAndAge) {
             Cleaner::fmt(8000));
   EXPECT_EQ(items->data(items->index(0, 0), viewmodel::PreviewItems::AgeRole).toString(),
             QString::fromUtf8("30 天前"));
-  model->showItems("trash");
+  model->preview()->showItems("trash");
   EXPECT_EQ(items->rowCount(), 0);
 }
 
@@ -97,33 +99,33 @@ TEST_F(PreviewTest, KeepingAnItemTakesItOutAtOnceAndStoresIt) {
   const std::string small = oldFile("Library/Caches/small", 100);
   const std::string big = oldFile("Library/Caches/big", 8000);
   const auto model = scannedModel();
-  model->showItems("caches");
+  model->preview()->showItems("caches");
 
-  ASSERT_TRUE(model->keepItem(0));
+  ASSERT_TRUE(model->preview()->keepItem(0));
   // At once: out of the list and off the row, the keep list stored, a new scan running.
-  EXPECT_EQ(model->items()->rowCount(), 1);
+  EXPECT_EQ(model->preview()->items()->rowCount(), 1);
   EXPECT_EQ(shownPath(*model, 0).toStdString(), small);
   EXPECT_EQ(freeable(*model, "caches"), 100);
   EXPECT_EQ(Cz::keep(), std::vector<std::string>{big});
-  EXPECT_EQ(model->keepList(), QStringList{QString::fromStdString(big)});
-  EXPECT_TRUE(model->scanning());
+  EXPECT_EQ(model->keep()->paths(), QStringList{QString::fromStdString(big)});
+  EXPECT_TRUE(model->preview()->scanning());
 
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->preview()->scanning(); }));
   EXPECT_EQ(freeable(*model, "caches"), 100);  // the scan spares the kept item too
-  EXPECT_EQ(model->items()->rowCount(), 1);
-  EXPECT_FALSE(model->keepItem(5));  // no such row
+  EXPECT_EQ(model->preview()->items()->rowCount(), 1);
+  EXPECT_FALSE(model->preview()->keepItem(5));  // no such row
   EXPECT_EQ(Cz::keep().size(), 1u);
 }
 
 TEST_F(PreviewTest, AnItemTheKeepListCannotNameStaysListed) {
   oldFile("Library/Caches/bad\xff", 100);
   const auto model = scannedModel();
-  model->showItems("caches");
-  ASSERT_EQ(model->items()->rowCount(), 1);
+  model->preview()->showItems("caches");
+  ASSERT_EQ(model->preview()->items()->rowCount(), 1);
   EXPECT_EQ(shownPath(*model, 0).toStdString(), Cz::escapedPath(qt.world().home() + "/Library/Caches/bad\xff"));
-  EXPECT_FALSE(model->items()->data(model->items()->index(0, 0), viewmodel::PreviewItems::KeepableRole).toBool());
-  EXPECT_FALSE(model->keepItem(0));
-  EXPECT_EQ(model->items()->rowCount(), 1);
+  EXPECT_FALSE(model->preview()->items()->data(model->preview()->items()->index(0, 0), viewmodel::PreviewItems::KeepableRole).toBool());
+  EXPECT_FALSE(model->preview()->keepItem(0));
+  EXPECT_EQ(model->preview()->items()->rowCount(), 1);
   EXPECT_TRUE(Cz::keep().empty());
 }
 
@@ -133,15 +135,15 @@ TEST_F(PreviewTest, RemovingAKeepEntryBringsBackWhatItSpared) {
   const std::string elsewhere = qt.world().home() + "/Documents";
   Cz::editKeep([&](std::vector<std::string>& list) { list = {elsewhere, big}; });
   const auto model = scannedModel();
-  EXPECT_EQ(model->keepList(), (QStringList{QString::fromStdString(elsewhere), QString::fromStdString(big)}));
+  EXPECT_EQ(model->keep()->paths(), (QStringList{QString::fromStdString(elsewhere), QString::fromStdString(big)}));
   EXPECT_EQ(freeable(*model, "caches"), 100);
 
-  model->removeKeep(1);
+  model->keep()->remove(1);
   EXPECT_EQ(Cz::keep(), std::vector<std::string>{elsewhere});
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
-  EXPECT_EQ(model->keepList(), QStringList{QString::fromStdString(elsewhere)});
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->preview()->scanning(); }));
+  EXPECT_EQ(model->keep()->paths(), QStringList{QString::fromStdString(elsewhere)});
   EXPECT_EQ(freeable(*model, "caches"), 8100);
-  model->removeKeep(3);  // no such entry
+  model->keep()->remove(3);  // no such entry
   EXPECT_EQ(Cz::keep().size(), 1u);
 }
 
@@ -152,11 +154,11 @@ TEST_F(PreviewTest, AChosenFolderIsKeptOnceAsAnAbsolutePath) {
   EXPECT_EQ(freeable(*model, "caches"), 500);
   const std::string folder = qt.world().home() + "/Library/Caches/app";
 
-  model->addKeep(QUrl::fromLocalFile(QString::fromStdString(folder + "/")));
-  model->addKeep(QUrl::fromLocalFile(QString::fromStdString(folder)));  // already there
-  model->addKeep(QUrl(QStringLiteral("https://example.com/x")));        // no folder
+  model->keep()->add(QUrl::fromLocalFile(QString::fromStdString(folder + "/")));
+  model->keep()->add(QUrl::fromLocalFile(QString::fromStdString(folder)));  // already there
+  model->keep()->add(QUrl(QStringLiteral("https://example.com/x")));        // no folder
   EXPECT_EQ(Cz::keep(), std::vector<std::string>{folder});
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->preview()->scanning(); }));
   EXPECT_EQ(freeable(*model, "caches"), 0);
 }
 
@@ -167,13 +169,13 @@ TEST_F(PreviewTest, ACleanReportsWhatItCouldNotRemove) {
   oldFile("Library/Caches/app/blob", 500);
   testing_support::setAge(folder, std::chrono::system_clock::now(), kMonth);
   const auto model = scannedModel();
-  EXPECT_EQ(model->resistedCount(), 0);  // nothing before a clean of this window
+  EXPECT_EQ(model->cleaning()->resistedCount(), 0);  // nothing before a clean of this window
 
-  model->cleanNow();
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy() && !model->scanning(); }));
-  EXPECT_EQ(model->resistedCount(), 1);
-  ASSERT_EQ(model->resisted().size(), 1);
-  const QVariantMap entry = model->resisted().front().toMap();
+  model->cleaning()->start();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy() && !model->preview()->scanning(); }));
+  EXPECT_EQ(model->cleaning()->resistedCount(), 1);
+  ASSERT_EQ(model->cleaning()->resisted().size(), 1);
+  const QVariantMap entry = model->cleaning()->resisted().front().toMap();
   EXPECT_EQ(entry.value("path").toString().toStdString(), folder + "/pipe");
   EXPECT_EQ(entry.value("reason").toString().toStdString(), Cz::whyText(Cleaner::Why::Special, 0));
   EXPECT_FALSE(exists(folder + "/blob"));
@@ -197,19 +199,19 @@ TEST_F(PreviewTest, AScanThatACleanOvertookNeverShowsItsResult) {
     return details;
   };
   auto model = std::make_unique<Model>(std::move(seams));
-  ASSERT_TRUE(vm_test::waitUntil([&] { return firstSeen.load() && !model->checkingUpdate(); }));
+  ASSERT_TRUE(vm_test::waitUntil([&] { return firstSeen.load() && !model->update()->checking(); }));
 
   std::vector<qint64> shown;
-  QObject::connect(model.get(), &Model::freeableChanged, model.get(),
+  QObject::connect(model->preview(), &viewmodel::Preview::freeableChanged, model->preview(),
                    [&] { shown.push_back(freeable(*model, "caches")); });
-  model->cleanNow();  // does not wait for the scan
-  EXPECT_TRUE(model->scanning());
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy(); }));
+  model->cleaning()->start();  // does not wait for the scan
+  EXPECT_TRUE(model->preview()->scanning());
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy(); }));
   EXPECT_FALSE(exists(qt.world().home() + "/Library/Caches/blob"));
-  EXPECT_TRUE(model->scanning());
+  EXPECT_TRUE(model->preview()->scanning());
 
   gate.open();
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->scanning(); }));
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->preview()->scanning(); }));
   viewmodel::Scan::waitForAll();
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(calls.load(), 2);
@@ -222,23 +224,23 @@ TEST_F(PreviewTest, AKeepListThatCannotBeReadIsShownAndTheWindowCleansNothingUnt
   const std::string damaged = "{\"keep\": [~/Library/Caches/hf]}";
   testing_support::writeText(Cz::settingsFile(), damaged);
   const auto model = scannedModel();
-  EXPECT_EQ(model->keepLostText().toStdString(),
+  EXPECT_EQ(model->keep()->lostText().toStdString(),
             "设置文件已损坏，保留列表读不出来，为安全起见不清理：" + Cz::settingsFile());
-  model->cleanNow();
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy() && !model->scanning(); }));
+  model->cleaning()->start();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy() && !model->preview()->scanning(); }));
   EXPECT_TRUE(exists(cache));
   EXPECT_EQ(testing_support::readText(Cz::settingsFile()), damaged);
-  EXPECT_FALSE(model->keepLostText().isEmpty());
+  EXPECT_FALSE(model->keep()->lostText().isEmpty());
 
   // Mended by hand (a trailing comma is no harm): the next scan clears the message and the
   // clean keeps what the list names.
-  QSignalSpy cleared(model.get(), &Model::keepLostTextChanged);
+  QSignalSpy cleared(model->keep(), &viewmodel::KeepList::lostTextChanged);
   testing_support::writeText(Cz::settingsFile(), "{\"keep\": [\"~/Library/Caches/hf\"],}");
-  model->scan();
+  model->preview()->scan();
   EXPECT_EQ(cleared.count(), 1);
-  EXPECT_TRUE(model->keepLostText().isEmpty());
-  model->cleanNow();
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->busy() && !model->scanning(); }));
+  EXPECT_TRUE(model->keep()->lostText().isEmpty());
+  model->cleaning()->start();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy() && !model->preview()->scanning(); }));
   EXPECT_TRUE(exists(cache));
   EXPECT_EQ(Cz::keep(), std::vector<std::string>{"~/Library/Caches/hf"});
   EXPECT_EQ(Cz::history().size(), 1u);

@@ -37,9 +37,9 @@ class UpdateCheck : public testing::Test {
     seams.updateLimits = limits;
     seams.openUrl = [this](const QUrl& url) { opened.push_back(url.toString().toStdString()); };
     auto model = std::make_unique<Model>(seams);
-    EXPECT_TRUE(model->checkingUpdate());  // every construction starts a check
-    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->checkingUpdate(); }));
-    EXPECT_TRUE(model->updateChecked());
+    EXPECT_TRUE(model->update()->checking());  // every construction starts a check
+    EXPECT_TRUE(vm_test::waitUntil([&] { return !model->update()->checking(); }));
+    EXPECT_TRUE(model->update()->checked());
     return model;
   }
 
@@ -86,10 +86,10 @@ TEST_P(UpdateManifest, PublishesWhatTheManifestNames) {
   const auto model = checked();
   EXPECT_EQ(server.requests(), 1);
   EXPECT_TRUE(server.lastRequest().startsWith("GET /dl/tavrin-update.json HTTP/1.1\r\n"));
-  EXPECT_EQ(model->latestVersion().toStdString(), m.version);
-  EXPECT_EQ(model->latestURL().toStdString(), *m.url ? std::string(m.url) : defaultUrl());
-  EXPECT_EQ(model->hasUpdate(), m.outcome == Outcome::Newer);
-  EXPECT_EQ(model->updateFailed(), m.outcome == Outcome::Failed);
+  EXPECT_EQ(model->update()->latestVersion().toStdString(), m.version);
+  EXPECT_EQ(model->update()->latestURL().toStdString(), *m.url ? std::string(m.url) : defaultUrl());
+  EXPECT_EQ(model->update()->hasUpdate(), m.outcome == Outcome::Newer);
+  EXPECT_EQ(model->update()->failed(), m.outcome == Outcome::Failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,26 +130,26 @@ TEST_F(UpdateCheck, AnEmptyAnswerNeverClearsWhatAnEarlierCheckFound) {
   server.respond(R"({"version":"2.0","url":"https://dl.test/2.dmg"})");
   const auto model = checked();
   server.respond(R"({"version":"","url":""})");
-  model->checkUpdate();
-  ASSERT_TRUE(model->checkingUpdate());
-  model->checkUpdate();  // ignored while one runs
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->checkingUpdate(); }));
+  model->update()->check();
+  ASSERT_TRUE(model->update()->checking());
+  model->update()->check();  // ignored while one runs
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->update()->checking(); }));
   EXPECT_EQ(server.requests(), 2);
-  EXPECT_EQ(model->latestVersion(), "2.0");
-  EXPECT_EQ(model->latestURL(), "https://dl.test/2.dmg");
-  EXPECT_TRUE(model->hasUpdate());
-  EXPECT_TRUE(model->updateFailed());  // the download stays offered all the same
+  EXPECT_EQ(model->update()->latestVersion(), "2.0");
+  EXPECT_EQ(model->update()->latestURL(), "https://dl.test/2.dmg");
+  EXPECT_TRUE(model->update()->hasUpdate());
+  EXPECT_TRUE(model->update()->failed());  // the download stays offered all the same
 }
 
 TEST_F(UpdateCheck, ACheckThatReadsAManifestAfterAFailedOneIsNoLongerFailed) {
   server.respond("<html>maintenance</html>");
   const auto model = checked();
-  ASSERT_TRUE(model->updateFailed());
+  ASSERT_TRUE(model->update()->failed());
   server.respond(R"({"version":"1.0.9"})");
-  model->checkUpdate();
-  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->checkingUpdate(); }));
-  EXPECT_FALSE(model->updateFailed());
-  EXPECT_FALSE(model->hasUpdate());
+  model->update()->check();
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model->update()->checking(); }));
+  EXPECT_FALSE(model->update()->failed());
+  EXPECT_FALSE(model->update()->hasUpdate());
 }
 
 struct NoAnswer {
@@ -167,10 +167,10 @@ TEST_P(UpdateNoAnswer, EndsTheCheckFailedWithNothingFound) {
   a.serve(server);
   const auto model = checked(a.limits);
   EXPECT_EQ(server.requests(), a.requests);
-  EXPECT_TRUE(model->updateFailed());
-  EXPECT_EQ(model->latestVersion(), "");
-  EXPECT_FALSE(model->hasUpdate());
-  EXPECT_EQ(model->latestURL().toStdString(), defaultUrl());
+  EXPECT_TRUE(model->update()->failed());
+  EXPECT_EQ(model->update()->latestVersion(), "");
+  EXPECT_FALSE(model->update()->hasUpdate());
+  EXPECT_EQ(model->update()->latestURL().toStdString(), defaultUrl());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,9 +211,9 @@ TEST_P(UpdateRedirect, StaysOnTheServerTheUserSet) {
   EXPECT_EQ(other.requests(), 0);
   EXPECT_EQ(server.requests(), r.followed ? 2 : 1);
   EXPECT_EQ(server.lastRequest().startsWith("GET /moved.json HTTP/1.1\r\n"), r.followed);
-  EXPECT_EQ(model->latestVersion(), r.followed ? "2.0" : "");
-  EXPECT_EQ(model->updateFailed(), !r.followed);
-  EXPECT_EQ(model->latestURL().toStdString(), r.followed ? "https://dl.test/2.dmg" : defaultUrl());
+  EXPECT_EQ(model->update()->latestVersion(), r.followed ? "2.0" : "");
+  EXPECT_EQ(model->update()->failed(), !r.followed);
+  EXPECT_EQ(model->update()->latestURL().toStdString(), r.followed ? "https://dl.test/2.dmg" : defaultUrl());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,11 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateCheck, AnUpdateAddressThatIsNoURLEndsTheCheckAtOnceWithoutARequest) {
   Cz::setUpdateServer("http://[::1");
   Model model;
-  EXPECT_FALSE(model.checkingUpdate());
-  EXPECT_FALSE(model.updateChecked());
-  model.checkUpdate();
-  EXPECT_FALSE(model.checkingUpdate());
-  EXPECT_FALSE(model.updateChecked());
+  EXPECT_FALSE(model.update()->checking());
+  EXPECT_FALSE(model.update()->checked());
+  model.update()->check();
+  EXPECT_FALSE(model.update()->checking());
+  EXPECT_FALSE(model.update()->checked());
   EXPECT_EQ(server.requests(), 0);
 }
 
@@ -251,8 +251,8 @@ TEST_P(OpenDownload, OpensOnlyWebAddresses) {
   const Download d = GetParam();
   server.respond(QByteArray(R"({"version":"2.0","url":")") + d.url + "\"}");
   const auto model = checked();
-  ASSERT_EQ(model->latestURL(), QString::fromUtf8(d.url));
-  model->openDownload();
+  ASSERT_EQ(model->update()->latestURL(), QString::fromUtf8(d.url));
+  model->update()->openDownload();
   EXPECT_EQ(opened, d.opens ? std::vector<std::string>{d.url} : std::vector<std::string>{});
 }
 
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdateCheck, TheDefaultDownloadAddressOpensBeforeAnyManifestNamesOne) {
   server.respond(R"({"version":"2.0"})");
   const auto model = checked();
-  model->openDownload();
+  model->update()->openDownload();
   EXPECT_EQ(opened, std::vector<std::string>{defaultUrl()});
 }
 

@@ -1,0 +1,71 @@
+#include "viewmodel/keep_list.hpp"
+
+#include <QDir>
+#include <algorithm>
+#include <utility>
+
+#include "core/path_text.hpp"
+#include "core/settings.hpp"
+
+namespace viewmodel {
+
+QStringList KeepList::paths() const {
+  QStringList list;
+  for (const std::string& path : entries_) list.append(QString::fromStdString(Cz::escapedPath(path)));
+  return list;
+}
+
+const std::vector<std::string>& KeepList::reread() {
+  Cz::KeepReading reading = Cz::keepReading();
+  const QString lost = reading.lost ? QString::fromStdString(Cz::keepLostText()) : QString();
+  if (lost != lostText_) {
+    lostText_ = lost;
+    emit lostTextChanged();
+  }
+  setEntries(std::move(reading.entries));
+  return entries_;
+}
+
+void KeepList::setEntries(std::vector<std::string> entries) {
+  if (entries == entries_) return;
+  entries_ = std::move(entries);
+  emit pathsChanged();
+}
+
+void KeepList::edit(bool unwritten, const std::function<bool(std::vector<std::string>&)>& change) {
+  bool changed = unwritten;
+  std::vector<std::string> stored = Cz::editKeep([&](std::vector<std::string>& list) { changed = change(list); });
+  if (!changed) return;
+  setEntries(std::move(stored));
+  emit edited();
+}
+
+void KeepList::keep(const std::string& path) {
+  edit(true, [&](std::vector<std::string>& list) {
+    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+    return true;
+  });
+}
+
+void KeepList::add(const QUrl& folder) {
+  const QString local = folder.toLocalFile();
+  if (!QDir::isAbsolutePath(local)) return;
+  const std::string path = QDir::cleanPath(local).toStdString();
+  edit(false, [&](std::vector<std::string>& list) {
+    if (std::find(list.begin(), list.end(), path) != list.end()) return false;
+    list.push_back(path);
+    return true;
+  });
+}
+
+void KeepList::remove(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
+  // By value, as shown: the store may have been edited since it was read.
+  const std::string shown = entries_[static_cast<std::size_t>(index)];
+  edit(true, [&](std::vector<std::string>& list) {
+    std::erase(list, shown);
+    return true;
+  });
+}
+
+}  // namespace viewmodel
