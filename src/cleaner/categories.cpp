@@ -1,5 +1,6 @@
 // The five categories that are plain sweeps over fixed folders with fixed age limits, and
 // on Linux the folders that Linux keeps for the same things.
+#include "cleaner/categories.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/desktop_trash.hpp"
 #include "cleaner/folders.hpp"
@@ -20,62 +21,69 @@ bool onLinux() { return platform::runningOs() == platform::Os::Linux; }
 
 // Each Flatpak application keeps its cache in ~/.var/app/<app>/cache; every real
 // application folder is taken, none reached through a link.
-std::int64_t cleanFlatpakCaches(int days) {
+std::int64_t cleanFlatpakCaches(const detail::Context& context, int days) {
   std::int64_t freed = 0;
   const detail::SweptFolder apps = detail::openSwept(homeFolder(folders::kFlatpakApps));
   if (!apps) return 0;
   for (const platform::DirEntry& entry : detail::entriesOf(apps)) {
     if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
     const detail::SweptFolder app = detail::openBelow(apps, entry.name);
-    if (app) freed += detail::sweepOldTrees(detail::openBelow(app, "cache"), days, 2);
+    if (app) freed += detail::sweepOldTrees(context, detail::openBelow(app, "cache"), days, 2);
   }
   return freed;
 }
 
 }  // namespace
 
-CategoryResult cleanUserCaches(int days) {
-  std::int64_t freed = cleanOldChildren(homeFolder(folders::kCaches), days, 2);
+CategoryResult detail::cleanUserCaches(const Context& context, int days) {
+  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kCaches), days, 2);
   if (onLinux()) {
     // Applications write deep inside these while their own folders keep an old time, so
     // only a tree untouched as a whole is old.
-    freed += cleanOldTrees(folders::cache(), days, 2);
+    freed += cleanOldTrees(context, folders::cache(), days, 2);
     try {
-      freed += cleanFlatpakCaches(days);
+      freed += cleanFlatpakCaches(context, days);
     } catch (...) {  // out of memory: keep what went
     }
   }
   return {"用户缓存", freed};
 }
 
-CategoryResult cleanLogs(int days) {
-  std::int64_t freed = cleanOldChildren(homeFolder(folders::kLogs), days, 2);
+CategoryResult detail::cleanLogs(const Context& context, int days) {
+  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kLogs), days, 2);
   // Crash reports pile up fastest; after the general limit they get a shorter one.
-  freed += cleanOldChildren(homeFolder(folders::kCrashReports), ages::kCrashReports, 1);
+  freed += cleanOldChildren(context, homeFolder(folders::kCrashReports), ages::kCrashReports, 1);
   return {"日志", freed};
 }
 
-CategoryResult cleanTrash(int days) {
-  std::int64_t freed = cleanOldChildren(homeFolder(folders::kTrash), days, 1);
-  if (onLinux()) freed += detail::sweepDesktopTrash(folders::swept(folders::desktopTrash()), days);
+CategoryResult detail::cleanTrash(const Context& context, int days) {
+  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kTrash), days, 1);
+  if (onLinux()) freed += sweepDesktopTrash(context, folders::swept(folders::desktopTrash()), days);
   return {"废纸篓", freed};
 }
 
-CategoryResult cleanTemp() {
+CategoryResult detail::cleanTemp(const Context& context) {
   // Only big old files in the system's per-user temporary tree: its folders belong to
   // running programs and stay.
-  std::int64_t freed = cleanOldFiles(systemFolder(folders::kVarFolders), ages::kLargeTempFiles, kLargeTempFile);
-  freed += cleanOldChildren(folders::temp(), ages::kTemp, 1);
-  freed += cleanOldChildren(systemFolder(folders::kPrivateTmp), ages::kTemp, 1);
+  std::int64_t freed =
+      cleanOldFiles(context, systemFolder(folders::kVarFolders), ages::kLargeTempFiles, kLargeTempFile);
+  freed += cleanOldChildren(context, folders::temp(), ages::kTemp, 1);
+  freed += cleanOldChildren(context, systemFolder(folders::kPrivateTmp), ages::kTemp, 1);
   // The system's own age for /var/tmp, which keeps what should survive a reboot.
-  if (onLinux()) freed += cleanOldTrees(systemFolder(folders::kVarTmp), ages::kVarTmp, 1);
+  if (onLinux()) freed += cleanOldTrees(context, systemFolder(folders::kVarTmp), ages::kVarTmp, 1);
   return {"系统临时文件", freed};
 }
 
-CategoryResult cleanXcode() {
-  std::int64_t freed = cleanOldChildren(homeFolder(folders::kDerivedData), ages::kDerivedData, 1);
-  freed += cleanOldChildren(homeFolder(folders::kSimulatorCaches), ages::kSimulatorCaches, 1);
+CategoryResult detail::cleanXcode(const Context& context) {
+  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kDerivedData), ages::kDerivedData, 1);
+  freed += cleanOldChildren(context, homeFolder(folders::kSimulatorCaches), ages::kSimulatorCaches, 1);
   return {"开发缓存（Xcode）", freed};
 }
+
+CategoryResult cleanUserCaches(int days) { return detail::cleanUserCaches(detail::Context::alone(), days); }
+CategoryResult cleanLogs(int days) { return detail::cleanLogs(detail::Context::alone(), days); }
+CategoryResult cleanTrash(int days) { return detail::cleanTrash(detail::Context::alone(), days); }
+CategoryResult cleanTemp() { return detail::cleanTemp(detail::Context::alone()); }
+CategoryResult cleanXcode() { return detail::cleanXcode(detail::Context::alone()); }
 
 }  // namespace Cleaner

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "cleaner/categories.hpp"
 #include "cleaner/cleaner.hpp"
 
 namespace Cleaner {
@@ -13,17 +14,17 @@ namespace Cleaner {
 struct Category {
   std::string_view key;
   bool Config::*selected;
-  CategoryResult (*clean)();
+  CategoryResult (*clean)(const detail::Context&);  // for the run of the context given
 };
 
 inline constexpr std::array<Category, 7> kCategories = {{
-    {"caches", &Config::caches, [] { return cleanUserCaches(); }},
-    {"logs", &Config::logs, [] { return cleanLogs(); }},
-    {"trash", &Config::trash, [] { return cleanTrash(); }},
-    {"temp", &Config::temp, [] { return cleanTemp(); }},
-    {"xcode", &Config::xcode, [] { return cleanXcode(); }},
-    {"updates", &Config::updates, [] { return cleanUpdateJunk(); }},
-    {"downloads", &Config::downloads, [] { return cleanOldDownloads(); }},
+    {"caches", &Config::caches, [](const detail::Context& c) { return detail::cleanUserCaches(c); }},
+    {"logs", &Config::logs, [](const detail::Context& c) { return detail::cleanLogs(c); }},
+    {"trash", &Config::trash, [](const detail::Context& c) { return detail::cleanTrash(c); }},
+    {"temp", &Config::temp, [](const detail::Context& c) { return detail::cleanTemp(c); }},
+    {"xcode", &Config::xcode, [](const detail::Context& c) { return detail::cleanXcode(c); }},
+    {"updates", &Config::updates, [](const detail::Context& c) { return detail::cleanUpdateJunk(c); }},
+    {"downloads", &Config::downloads, [](const detail::Context& c) { return detail::cleanOldDownloads(c); }},
 }};
 
 }  // namespace Cleaner

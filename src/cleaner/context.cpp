@@ -5,8 +5,6 @@
 namespace Cleaner::detail {
 namespace {
 
-thread_local Context* current = nullptr;
-
 // Calls `each` with every ancestor of the absolute `path` and then `path` itself, shortest
 // first, until it returns true.
 template <class Each>
@@ -29,7 +27,7 @@ bool holdsAny(const Paths& set, const std::string& path) {
 
 }  // namespace
 
-void Context::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) {
+void Context::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) const {
   if (dryRun_) {
     std::lock_guard<std::mutex> guard(lock_);
     (partial ? partial_ : gone_).insert(path);
@@ -37,7 +35,7 @@ void Context::item(const std::string& path, std::int64_t bytes, bool partial, st
   if (listener_) listener_->item(path, bytes, partial, modified);
 }
 
-void Context::resisted(const std::string& path, Why why, int error) {
+void Context::resisted(const std::string& path, Why why, int error) const {
   if (dryRun_) {
     std::lock_guard<std::mutex> guard(lock_);
     resisting_.insert(path);
@@ -66,16 +64,11 @@ bool Context::overlapsEarlier(const std::string& path) const {
          anyPrefix(path, [&](std::string_view prefix) { return partial_.count(prefix) != 0; });
 }
 
-bool Context::lastLinkGone(const struct stat& st) {
+bool Context::lastLinkGone(const struct stat& st) const {
   std::lock_guard<std::mutex> guard(linksLock_);
   Links& links = links_[{st.st_dev, st.st_ino}];
   if (links.had == 0) links.had = st.st_nlink;
   return ++links.gone == links.had;
 }
-
-Context* currentContext() { return current; }
-
-ContextScope::ContextScope(Context* context) : previous_(current) { current = context; }
-ContextScope::~ContextScope() { current = previous_; }
 
 }  // namespace Cleaner::detail

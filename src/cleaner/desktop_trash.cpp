@@ -93,7 +93,7 @@ bool ownPart(const SweptFolder& part) {
 
 // What a rewrite of directorysizes killed before its rename left behind: a temporary file
 // whose process is gone.
-std::int64_t removeStaleSizes(const SweptFolder& top) {
+std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
   std::int64_t freed = 0;
   for (const platform::DirEntry& entry : entriesOf(top)) {
     if (!entry.name.starts_with(kSizesTemp)) continue;
@@ -104,7 +104,7 @@ std::int64_t removeStaleSizes(const SweptFolder& top) {
     if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat st;
     if (::fstatat(top.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    freed += Remover(top.scope)
+    freed += Remover(context, top.scope)
                  .remove({top.fd.get(), top.path, entry.name.c_str()}, platform::EntryType::File, &st)
                  .bytes;
   }
@@ -187,10 +187,9 @@ class InfoFiles final : public Rules {
 
 }  // namespace
 
-std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
+std::int64_t sweepDesktopTrash(const Context& context, const std::string& trash, int days) {
   std::int64_t freed = 0;
   try {
-    const ContextIfNone context;
     const Cutoff cutoff = cutoffDaysAgo(days);
     const SweptFolder top = openSwept(trash);
     if (!top) return 0;
@@ -204,11 +203,11 @@ std::int64_t sweepDesktopTrash(const std::string& trash, int days) {
     // so that what resisted can still be restored from the file manager.
     const TrashedItems items(files.scope, info, cutoff);
     SweptFolder walked = again(files);
-    if (walked) freed += walkSwept(std::move(walked), items);
+    if (walked) freed += walkSwept(context, std::move(walked), items);
     const std::set<std::string> gone = items.gone();
-    if (SweptFolder infos = again(info)) freed += walkSwept(std::move(infos), InfoFiles(files, info.scope, gone, cutoff));
-    freed += removeStaleSizes(top);
-    if (!gone.empty() && !Remover(top.scope).dryRun()) dropSizes(top.fd.get(), top.scope, gone);
+    if (SweptFolder infos = again(info)) freed += walkSwept(context, std::move(infos), InfoFiles(files, info.scope, gone, cutoff));
+    freed += removeStaleSizes(context, top);
+    if (!gone.empty() && !context.dryRun()) dropSizes(top.fd.get(), top.scope, gone);
   } catch (...) {  // out of memory: keep what went
   }
   return freed;

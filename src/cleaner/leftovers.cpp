@@ -8,12 +8,13 @@
 #include <string_view>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/categories.hpp"
 #include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/folders.hpp"
 #include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
-#include "platform/dir_reader.hpp"
+#include "cleaner/sweeps.hpp"
 #include "platform/places.hpp"
 
 namespace Cleaner {
@@ -33,26 +34,25 @@ std::string_view extensionOf(std::string_view name) {
 }
 
 // Removes the entry `name` of an open folder if there is one.
-std::int64_t removeEntry(const detail::SweptFolder& folder, const std::string& name) {
+std::int64_t removeEntry(const detail::Context& context, const detail::SweptFolder& folder,
+                         const std::string& name) {
   struct stat st;
   if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !folder.scope.holds(st))
     return 0;
   const detail::Place at{folder.fd.get(), folder.path, name.c_str()};
-  return detail::Remover(folder.scope)
-      .remove(at, platform::typeOf(st.st_mode), &st, detail::Remover::Where::AllWorkers)
-      .bytes;
+  return detail::Remover(context, folder.scope).remove(at, platform::typeOf(st.st_mode), &st).bytes;
 }
 
 // The same for an absolute path: the folder holding it is opened (following links on the
 // way, as any path does), the last component itself is taken as it is.
-std::int64_t removePath(const std::string& path) {
+std::int64_t removePath(const detail::Context& context, const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return 0;
   const detail::SweptFolder parent = detail::openSwept(slash == 0 ? "/" : path.substr(0, slash));
-  return parent ? removeEntry(parent, path.substr(slash + 1)) : 0;
+  return parent ? removeEntry(context, parent, path.substr(slash + 1)) : 0;
 }
 
-void updateJunk(std::int64_t& freed) {
+void updateJunk(const detail::Context& context, std::int64_t& freed) {
   // Each folder only where it may be swept ("" otherwise, which opens nothing).
   const std::string caches = folders::swept(folders::inHome(folders::kCaches));
   const std::string support = folders::swept(folders::inHome(folders::kSupport));
@@ -62,18 +62,18 @@ void updateJunk(std::int64_t& freed) {
     for (const platform::DirEntry& entry : detail::entriesOf(open)) {
       if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
       const detail::SweptFolder app = detail::openBelow(open, entry.name);
-      if (app) freed += removeEntry(app, "org.sparkle-project.Sparkle");
+      if (app) freed += removeEntry(context, app, "org.sparkle-project.Sparkle");
     }
   }
   if (!caches.empty())
     for (const std::string& path :
          {caches + "/com.tencent.workbuddy.mac.BundleMigration", caches + "/com.tencent.wechat.copy"})
-      freed += removePath(path);
-  if (!support.empty()) freed += removePath(support + "/Grok Bot/sand-update-kept");
+      freed += removePath(context, path);
+  if (!support.empty()) freed += removePath(context, support + "/Grok Bot/sand-update-kept");
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
   if (const detail::SweptFolder citro = detail::openSwept(folders::swept(folders::inHome(folders::kCitroLabs)))) {
     for (const platform::DirEntry& entry : detail::entriesOf(citro))
-      if (lowerAscii(entry.name).find("update") != std::string::npos) freed += removeEntry(citro, entry.name);
+      if (lowerAscii(entry.name).find("update") != std::string::npos) freed += removeEntry(context, citro, entry.name);
   }
 }
 
@@ -93,12 +93,12 @@ bool installerOrArchive(std::string_view name) {
 
 // The download folder `folder`: the entries of its Hollent下载 after `days`, and its
 // installers and archives after their own fixed age, whatever the argument says.
-void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
+void oldDownloadsIn(const detail::Context& context, const std::string& folder, int days, std::int64_t& freed) {
   if (folder.empty()) return;
-  freed += cleanOldChildren(folders::swept(std::string(folder).append(folders::kHollent)), days, 1);
+  freed += detail::cleanOldChildren(context, folders::swept(std::string(folder).append(folders::kHollent)), days, 1);
   if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(ages::kInstallers);
-    const detail::Remover remover(downloads.scope);
+    const detail::Remover remover(context, downloads.scope);
     const int dir = downloads.fd.get();
     for (const platform::DirEntry& entry : detail::entriesOf(downloads)) {
       if (detail::hiddenName(entry.name) || !installerOrArchive(entry.name)) continue;
@@ -107,22 +107,19 @@ void oldDownloadsIn(const std::string& folder, int days, std::int64_t& freed) {
       if (known ? !downloads.scope.holds(st) || detail::hiddenFlag(st) : downloads.scope.owner.has_value())
         continue;
       if (known && !detail::olderThan(st, cutoff)) continue;
-      freed += remover
-                   .remove({dir, downloads.path, entry.name.c_str()}, entry.type, known ? &st : nullptr,
-                           detail::Remover::Where::AllWorkers)
-                   .bytes;
+      freed += remover.remove({dir, downloads.path, entry.name.c_str()}, entry.type, known ? &st : nullptr).bytes;
     }
   }
 }
 
-void oldDownloads(int days, std::int64_t& freed) {
-  oldDownloadsIn(folders::swept(folders::inHome(folders::kDownloads)), days, freed);
-  if (const std::string own = folders::userDownloads(); !own.empty()) oldDownloadsIn(own, days, freed);
+void oldDownloads(const detail::Context& context, int days, std::int64_t& freed) {
+  oldDownloadsIn(context, folders::swept(folders::inHome(folders::kDownloads)), days, freed);
+  if (const std::string own = folders::userDownloads(); !own.empty()) oldDownloadsIn(context, own, days, freed);
 
   // Release and check-out scratch that build tools leave in /tmp, after a day.
   if (const detail::SweptFolder tmp = detail::openSwept(folders::swept(platform::systemPath(folders::kTmp)))) {
     const detail::Cutoff cutoff = detail::cutoffSecondsAgo(std::int64_t{ages::kBuildScratchHours} * 3600);
-    const detail::Remover remover(tmp.scope);
+    const detail::Remover remover(context, tmp.scope);
     const int dir = tmp.fd.get();
     for (const platform::DirEntry& entry : detail::entriesOf(tmp)) {
       const std::string_view name = entry.name;
@@ -130,34 +127,33 @@ void oldDownloads(int days, std::int64_t& freed) {
       struct stat st;
       if (::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (!tmp.scope.holds(st) || !detail::olderThan(st, cutoff)) continue;
-      freed += remover
-                   .remove({dir, tmp.path, entry.name.c_str()}, entry.type, &st,
-                           detail::Remover::Where::AllWorkers)
-                   .bytes;
+      freed += remover.remove({dir, tmp.path, entry.name.c_str()}, entry.type, &st).bytes;
     }
   }
 }
 
 }  // namespace
 
-CategoryResult cleanUpdateJunk() {
+CategoryResult detail::cleanUpdateJunk(const Context& context) {
   std::int64_t freed = 0;
   try {
-    const detail::ContextIfNone context;
-    updateJunk(freed);
+    updateJunk(context, freed);
   } catch (...) {  // out of memory: keep what went
   }
   return {"App 更新残留", freed};
 }
 
-CategoryResult cleanOldDownloads(int days) {
+CategoryResult detail::cleanOldDownloads(const Context& context, int days) {
   std::int64_t freed = 0;
   try {
-    const detail::ContextIfNone context;
-    oldDownloads(days, freed);
+    oldDownloads(context, days, freed);
   } catch (...) {  // out of memory: keep what went
   }
   return {"旧安装包 / 下载残留", freed};
 }
+
+CategoryResult cleanUpdateJunk() { return detail::cleanUpdateJunk(detail::Context::alone()); }
+
+CategoryResult cleanOldDownloads(int days) { return detail::cleanOldDownloads(detail::Context::alone(), days); }
 
 }  // namespace Cleaner

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/walker.hpp"
@@ -49,8 +50,9 @@ std::int64_t dirSize(const std::string& folder) {
   try {
     detail::SweptFolder top = detail::openSwept(folder);
     if (!top) return 0;
+    // A measure removes nothing, so the context of a primitive called alone serves.
     const Measure rules(top.scope);
-    return detail::walkSwept(std::move(top), rules);
+    return detail::walkSwept(detail::Context::alone(), std::move(top), rules);
   } catch (...) {  // out of memory: nothing measured
     return 0;
   }

@@ -50,27 +50,25 @@ Why whyOf(int error) {
 
 }  // namespace
 
-Remover::Remover(const Scope& scope) : scope_(scope), context_(currentContext()) {}
-
 void Remover::resisted(const Place& at, Why why, int error) const {
-  if (context_) context_->resisted(at.path(), why, error);
+  context_.resisted(at.path(), why, error);
 }
 
 Step Remover::byPath(const Place& at) const {
   const std::string path = at.path();
-  if (context_->keep().keeps(path)) {
+  if (context_.keep().keeps(path)) {
     resisted(at, Why::Kept);
     return Step::Resisted;
   }
   // Taken by an earlier item: the clean would find it gone and count nothing of it.
-  if (dryRun() && context_->taken(path)) return Step::Done;
+  if (dryRun() && context_.taken(path)) return Step::Done;
   return Step::Entered;
 }
 
 std::int64_t Remover::freedBy(const struct stat& st) const {
   // A file with other names frees nothing until its last name goes.
   if (st.st_nlink <= 1) return st.st_size;
-  return context_ && context_->lastLinkGone(st) ? st.st_size : 0;
+  return context_.lastLinkGone(st) ? st.st_size : 0;
 }
 
 std::optional<Why> Remover::outside(const struct stat& st, bool shared) const {
@@ -113,7 +111,7 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, bool shared, st
   return false;
 }
 
-Entered Remover::handle(const Place& at, const Look& seenFirst, Below below, bool top,
+Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
                         const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const {
   Entered out;
   if (below.guarded) {
@@ -142,7 +140,7 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below, boo
         return out;
       }
       // The folder opened must be the one that was judged, not one put in its place since.
-      if (top && judged && *judged != platform::idOf(st)) return out;
+      if (judged && *judged != platform::idOf(st)) return out;
       // Opened before anything in it is removed, so its times are still its own.
       if (keptAsRecent(scope_, st)) {
         resisted(at, Why::Recent);
@@ -152,8 +150,8 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below, boo
       out.id = platform::idOf(st);
       // Below a folder that holds no kept path and nothing an earlier item took, no path
       // needs checking.
-      out.below.guarded = below.guarded && (context_->keep().reachesBelow(at.path()) ||
-                                            (dryRun() && context_->overlapsEarlier(at.path())));
+      out.below.guarded = below.guarded && (context_.keep().reachesBelow(at.path()) ||
+                                            (dryRun() && context_.overlapsEarlier(at.path())));
       // Other users could have put anything below a folder they can write.
       out.below.shared = below.shared || (!scope_.owner && platform::writableByOthers(st));
       out.fd = std::move(child.fd);
@@ -206,8 +204,8 @@ bool Remover::removeEmptyFolder(const Place& at) const {
 
 void Remover::itemDone(const std::string& path, const Removal& removal, const Look& seen) const {
   // An item of which nothing went (or would go) is no item, in a clean and a preview alike.
-  if (!context_ || (!removal.gone && removal.bytes == 0)) return;
-  context_->item(path, removal.bytes, !removal.gone, seen.haveStat ? modified(seen.st).tv_sec : 0);
+  if (!removal.gone && removal.bytes == 0) return;
+  context_.item(path, removal.bytes, !removal.gone, seen.haveStat ? modified(seen.st).tv_sec : 0);
 }
 
 }  // namespace Cleaner::detail

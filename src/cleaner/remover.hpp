@@ -70,14 +70,13 @@ struct Entered {
 
 class Remover {
  public:
-  // Nothing outside `scope` is entered or removed. The run's context is the one current
-  // on this thread.
-  explicit Remover(const Scope& scope);
+  // Nothing outside `scope` is entered or removed; `context` is the run's.
+  Remover(const Context& context, const Scope& scope) : scope_(scope), context_(context) {}
 
   const Scope& scope() const { return scope_; }
-  bool dryRun() const { return context_ && context_->dryRun(); }
-  bool tracksPaths() const { return context_ && context_->wantsPaths(); }
-  bool anyKept() const { return context_ && !context_->keep().empty(); }
+  bool dryRun() const { return context_.dryRun(); }
+  bool tracksPaths() const { return context_.wantsPaths(); }
+  bool anyKept() const { return !context_.keep().empty(); }
   // Whether an entry must be stat'ed before it is handed on: every non-folder, for its
   // size and owner. A folder is stat'ed once it is open.
   static bool needsStat(platform::EntryType type) { return type != platform::EntryType::Folder; }
@@ -87,18 +86,14 @@ class Remover {
   // as an item. `known` is its lstat when the caller has read it (so it is not read
   // twice), else null.
   Removal remove(const Place& at, platform::EntryType type, const struct stat* known) const;
-  enum class Where { AllWorkers, ThisThread };  // the callers' old spelling, going
-  Removal remove(const Place& at, platform::EntryType type, const struct stat* known, Where) const {
-    return remove(at, type, known);
-  }
 
   // In a dry run, whether an earlier item already took the path of `at`.
-  bool taken(const Place& at) const { return dryRun() && context_->taken(at.path()); }
+  bool taken(const Place& at) const { return dryRun() && context_.taken(at.path()); }
   // Whether the entries at and below the item at `path` must be checked one by one: a kept
   // path may lie there, or (in a dry run) an earlier item took part of it, which the clean
   // would find gone.
   bool guards(const std::string& path) const {
-    return anyKept() || (dryRun() && context_->overlapsEarlier(path));
+    return anyKept() || (dryRun() && context_.overlapsEarlier(path));
   }
   // guards() for the item at `at`, where the run follows paths.
   bool guardsItem(const Place& at) const { return tracksPaths() && guards(at.path()); }
@@ -106,10 +101,10 @@ class Remover {
   void itemDone(const std::string& path, const Removal& removal, const Look& seen) const;
 
   // One entry of the folder at `at.dir` as `seen`: a non-folder is removed (its size added
-  // to `bytes`), a folder is opened to be taken apart. `top` is the entry handed to the
-  // remover, which must be the folder `judged` when that is known. `below` is what holds
+  // to `bytes`), a folder is opened to be taken apart. `judged`, for an entry handed to
+  // the remover as a folder, is the folder it must still be. `below` is what holds
   // below the folder that holds the entry.
-  Entered handle(const Place& at, const Look& seen, Below below, bool top,
+  Entered handle(const Place& at, const Look& seen, Below below,
                  const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const;
   // Removes a folder emptied of everything; true when it is gone.
   bool removeEmptyFolder(const Place& at) const;
@@ -126,7 +121,7 @@ class Remover {
   void resisted(const Place& at, Why why, int error = 0) const;
 
   Scope scope_;
-  Context* context_;
+  const Context& context_;
 };
 
 }  // namespace Cleaner::detail

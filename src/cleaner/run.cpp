@@ -42,13 +42,13 @@ class Collector final : public detail::Listener {
   std::mutex lock_;
 };
 
-CleanReport runCategories(const Config& config, Collector* collector) {
+CleanReport runCategories(const Config& config, const detail::Context& context, Collector* collector) {
   CleanReport report;
   try {
     for (const Category& category : kCategories) {
       if (!(config.*category.selected)) continue;  // a category switched off is not even looked at
       if (collector) collector->begin(std::string(category.key));
-      const CategoryResult result = category.clean();
+      const CategoryResult result = category.clean(context);
       if (collector) collector->end(result);
       report.lines.push_back(reportLine(result.name, result.freed));
       report.freed += result.freed;
@@ -59,12 +59,11 @@ CleanReport runCategories(const Config& config, Collector* collector) {
   return report;
 }
 
-// Runs the categories under a context that acts as `dryRun` says, filling `details`.
-CleanReport runDetailed(const Config& config, bool dryRun, Details& details) {
+// Runs the categories under a context that acts as `mode` says, filling `details`.
+CleanReport runDetailed(const Config& config, detail::Context::Mode mode, Details& details) {
   Collector collector(details);
-  detail::Context context(dryRun, detail::KeepList(config.keep, platform::home()), &collector);
-  const detail::ContextScope scope(&context);
-  CleanReport report = runCategories(config, &collector);
+  const detail::Context context(mode, detail::KeepList(config.keep, platform::home()), &collector);
+  CleanReport report = runCategories(config, context, &collector);
   details.freed = report.freed;
   return report;
 }
@@ -72,16 +71,16 @@ CleanReport runDetailed(const Config& config, bool dryRun, Details& details) {
 }  // namespace
 
 CleanReport run(const Config& config, Details* details) {
-  if (details) return runDetailed(config, false, *details);
+  if (details) return runDetailed(config, detail::Context::Mode::Clean, *details);
   // The context follows the keep list and the names of files with several links.
-  detail::Context context(false, detail::KeepList(config.keep, platform::home()), nullptr);
-  const detail::ContextScope scope(&context);
-  return runCategories(config, nullptr);
+  const detail::Context context(detail::Context::Mode::Clean, detail::KeepList(config.keep, platform::home()),
+                                nullptr);
+  return runCategories(config, context, nullptr);
 }
 
 Details preview(const Config& config) {
   Details details;
-  runDetailed(config, true, details);
+  runDetailed(config, detail::Context::Mode::Preview, details);
   return details;
 }
 

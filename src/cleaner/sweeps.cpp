@@ -101,14 +101,14 @@ class OldFiles final : public detail::Rules {
 
 // Each entry point keeps what was freed before anything went wrong (memory running out is
 // the one thing that could throw).
-std::int64_t sweepOldChildren(detail::SweptFolder top, int days, int maxDepth, Age age) {
+std::int64_t sweepOldChildren(const detail::Context& context, detail::SweptFolder top, int days, int maxDepth,
+                              Age age) {
   try {
-    const detail::ContextIfNone context;
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
     if (!top) return 0;
     if (age == Age::WholeTree) top.scope.untouchedBefore = cutoff;
     const OldChildren rules(top.scope, cutoff, maxDepth, age);
-    return detail::walkSwept(std::move(top), rules);
+    return detail::walkSwept(context, std::move(top), rules);
   } catch (...) {
     return 0;
   }
@@ -116,29 +116,41 @@ std::int64_t sweepOldChildren(detail::SweptFolder top, int days, int maxDepth, A
 
 }  // namespace
 
-std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth) {
-  return sweepOldChildren(detail::openSwept(folder), days, maxDepth, Age::Own);
+std::int64_t detail::cleanOldChildren(const Context& context, const std::string& folder, int days, int maxDepth) {
+  return sweepOldChildren(context, openSwept(folder), days, maxDepth, Age::Own);
 }
 
-std::int64_t cleanOldTrees(const std::string& folder, int days, int maxDepth) {
-  return sweepOldChildren(detail::openSwept(folder), days, maxDepth, Age::WholeTree);
+std::int64_t detail::cleanOldTrees(const Context& context, const std::string& folder, int days, int maxDepth) {
+  return sweepOldChildren(context, openSwept(folder), days, maxDepth, Age::WholeTree);
 }
 
-std::int64_t detail::sweepOldTrees(SweptFolder folder, int days, int maxDepth) {
-  return sweepOldChildren(std::move(folder), days, maxDepth, Age::WholeTree);
+std::int64_t detail::sweepOldTrees(const Context& context, SweptFolder folder, int days, int maxDepth) {
+  return sweepOldChildren(context, std::move(folder), days, maxDepth, Age::WholeTree);
 }
 
-std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t minSize) {
+std::int64_t detail::cleanOldFiles(const Context& context, const std::string& folder, int days,
+                                   std::int64_t minSize) {
   try {
-    const detail::ContextIfNone context;
-    const detail::Cutoff cutoff = detail::cutoffDaysAgo(days);
-    detail::SweptFolder top = detail::openSwept(folder);
+    const Cutoff cutoff = cutoffDaysAgo(days);
+    SweptFolder top = openSwept(folder);
     if (!top) return 0;
     const OldFiles rules(top.scope, cutoff, minSize);
-    return detail::walkSwept(std::move(top), rules);
+    return walkSwept(context, std::move(top), rules);
   } catch (...) {
     return 0;
   }
+}
+
+std::int64_t cleanOldChildren(const std::string& folder, int days, int maxDepth) {
+  return detail::cleanOldChildren(detail::Context::alone(), folder, days, maxDepth);
+}
+
+std::int64_t cleanOldTrees(const std::string& folder, int days, int maxDepth) {
+  return detail::cleanOldTrees(detail::Context::alone(), folder, days, maxDepth);
+}
+
+std::int64_t cleanOldFiles(const std::string& folder, int days, std::int64_t minSize) {
+  return detail::cleanOldFiles(detail::Context::alone(), folder, days, minSize);
 }
 
 }  // namespace Cleaner

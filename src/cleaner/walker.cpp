@@ -102,10 +102,10 @@ struct Level {
 
 class Walk {
  public:
-  Walk(const Scope& scope, const Rules* rules)
+  Walk(const Context& context, const Scope& scope, const Rules* rules)
       : budget_(budgetOfAWalk()),
         pool_(budget_.workers),
-        remover_(scope),
+        remover_(context, scope),
         rules_(rules),
         listings_(pool_.workers()) {}
 
@@ -189,7 +189,7 @@ class Walk {
         const std::string parentPath = remover_.tracksPaths() ? parentPathOf(folder) : std::string();
         std::int64_t bytes = 0;
         Entered entered = remover_.handle({folder.parentFd(), parentPath, folder.name.c_str()}, folder.seen,
-                                          folder.below, folder.top, folder.expect, bytes);
+                                          folder.below, folder.expect, bytes);
         if (entered.step != Step::Entered) {
           add(folder, bytes);
           folder.gone = entered.step == Step::Done;
@@ -285,7 +285,7 @@ class Walk {
       return;
     }
     Removal removal;
-    const Entered step = remover_.handle(at, first, below, true, std::nullopt, removal.bytes);
+    const Entered step = remover_.handle(at, first, below, std::nullopt, removal.bytes);
     removal.gone = step.step == Step::Done;
     bytes += removal.bytes;
     remover_.itemDone(at.path(), removal, first);
@@ -304,7 +304,7 @@ class Walk {
       queue(folder, std::move(sub), sink);
       return;
     }
-    const Entered step = remover_.handle(at, seen, folder.below, false, std::nullopt, bytes);
+    const Entered step = remover_.handle(at, seen, folder.below, std::nullopt, bytes);
     if (step.step == Step::Resisted) folder.resisted = true;
   }
 
@@ -463,8 +463,8 @@ class Walk {
 };
 
 // Takes apart the folder at `at`, seen as `seen`, on every worker.
-Removal removeFolder(const Scope& scope, const Place& at, const Look& seen) {
-  Walk walk(scope, nullptr);
+Removal removeFolder(const Context& context, const Scope& scope, const Place& at, const Look& seen) {
+  Walk walk(context, scope, nullptr);
   auto folder = std::make_unique<Folder>();
   folder->task = Task::TakeApart;
   folder->outside = at.dir;
@@ -483,8 +483,8 @@ Removal removeFolder(const Scope& scope, const Place& at, const Look& seen) {
 
 }  // namespace
 
-std::int64_t walkSwept(SweptFolder top, const Rules& rules) {
-  Walk walk(top.scope, &rules);
+std::int64_t walkSwept(const Context& context, SweptFolder top, const Rules& rules) {
+  Walk walk(context, top.scope, &rules);
   auto folder = std::make_unique<Folder>();
   folder->fd = std::move(top.fd);
   folder->id = top.id;
@@ -500,9 +500,9 @@ Removal Remover::remove(const Place& at, EntryType type, const struct stat* know
   if (first.vanished || taken(at)) return {0, true};
   Removal removal;
   if (first.type == EntryType::Folder || first.type == EntryType::Unknown) {
-    removal = removeFolder(scope_, at, first);
+    removal = removeFolder(context_, scope_, at, first);
   } else {
-    const Entered step = handle(at, first, {guardsItem(at), false}, true, std::nullopt, removal.bytes);
+    const Entered step = handle(at, first, {guardsItem(at), false}, std::nullopt, removal.bytes);
     removal.gone = step.step == Step::Done;
   }
   itemDone(at.path(), removal, first);

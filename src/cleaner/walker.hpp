@@ -51,7 +51,8 @@ class Rules {
   virtual void handedOver(const char* /*name*/, const Removal& /*removal*/) const {}
 };
 
-// Walks `top` by `rules`: what they counted plus what the remover took.
-std::int64_t walkSwept(SweptFolder top, const Rules& rules);
+// Walks `top` by `rules` for the run of `context`: what they counted plus what the
+// remover took.
+std::int64_t walkSwept(const Context& context, SweptFolder top, const Rules& rules);
 
 }  // namespace Cleaner::detail

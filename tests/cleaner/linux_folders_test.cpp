@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/remover.hpp"
 #include "fixture.hpp"
@@ -130,9 +131,10 @@ TEST_F(LinuxFolders, WhatWasWrittenAfterATreeWasJudgedStaysWithItsFolders) {
   Cleaner::detail::SweptFolder top = Cleaner::detail::openSwept(cache);
   ASSERT_TRUE(top);
   top.scope.untouchedBefore = Cleaner::detail::cutoffDaysAgo(7);
-  const Cleaner::detail::Removal removal =
-      Cleaner::detail::Remover(top.scope).remove({top.fd.get(), top.path, "tree"}, platform::EntryType::Folder,
-                                                 nullptr, Cleaner::detail::Remover::Where::AllWorkers);
+  const Cleaner::detail::Context context = Cleaner::detail::Context::alone();
+  const Cleaner::detail::Removal removal = Cleaner::detail::Remover(context, top.scope)
+                                               .remove({top.fd.get(), top.path, "tree"}, platform::EntryType::Folder,
+                                                       nullptr);
   EXPECT_EQ(removal.bytes, 100 + 300);
   EXPECT_FALSE(removal.gone);
   EXPECT_TRUE(exists(cache + "/tree/a/written-since"));
