@@ -79,11 +79,6 @@ std::string parentPathOf(const Folder& folder) {
   return folder.parent ? pathOf(*folder.parent) : folder.outsidePath;
 }
 
-DescriptorBudget budgetOfAWalk() {
-  raiseDescriptorLimitOnce();
-  return descriptorBudget(usableCpus());
-}
-
 std::unique_ptr<Folder> child(Folder& parent, Task task, const char* name) {
   auto folder = std::make_unique<Folder>();
   folder->task = task;

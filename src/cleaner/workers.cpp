@@ -32,6 +32,9 @@ constexpr std::size_t kMostPerWorkerAlone = 32;  // the deepest folders a worker
 // Helpers running in all sweeps of the process together.
 std::atomic<unsigned> helpersRunning{0};
 
+std::mutex pinnedLock;
+std::optional<DescriptorBudget> pinned;
+
 }  // namespace
 
 unsigned usableCpus() {
@@ -84,6 +87,20 @@ DescriptorBudget descriptorBudget(unsigned cpus) {
   budget.openFolders = std::max<std::size_t>(ours / 2, budget.workers + 1) - budget.workers;
   budget.stackLimit = std::clamp<std::size_t>(ours / 2 / budget.workers, 2, kMostPerWorkerAlone);
   return budget;
+}
+
+void setWalkBudgetForTesting(std::optional<DescriptorBudget> budget) {
+  std::lock_guard<std::mutex> guard(pinnedLock);
+  pinned = budget;
+}
+
+DescriptorBudget budgetOfAWalk() {
+  {
+    std::lock_guard<std::mutex> guard(pinnedLock);
+    if (pinned) return *pinned;
+  }
+  raiseDescriptorLimitOnce();
+  return descriptorBudget(usableCpus());
 }
 
 }  // namespace Cleaner::detail

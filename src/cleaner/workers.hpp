@@ -2,6 +2,7 @@
 // How much of the machine one sweep may use: threads bounded by the processors this
 // process may run on, and descriptors bounded by its open-file limit.
 #include <cstddef>
+#include <optional>
 
 namespace Cleaner::detail {
 
@@ -29,5 +30,12 @@ struct DescriptorBudget {
   std::size_t stackLimit = 2;
 };
 DescriptorBudget descriptorBudget(unsigned cpus);
+
+// What every walk of the process holds until it is called again with nothing: tests pin
+// a small budget so that a worker walks alone, within a few descriptors, at every depth.
+void setWalkBudgetForTesting(std::optional<DescriptorBudget> budget);
+// The budget of a walk starting now: the pinned one, else descriptorBudget(usableCpus())
+// after the limit is raised.
+DescriptorBudget budgetOfAWalk();
 
 }  // namespace Cleaner::detail

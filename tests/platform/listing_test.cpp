@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/dir_listing.hpp"
-#include "platform/dir_reader.hpp"
 #include "platform/folder_open.hpp"
 #include "mixed_folder.hpp"
 #include "support/world.hpp"
