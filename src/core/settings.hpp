@@ -55,12 +55,13 @@ const CatMap& defaultCats();
 // The settings the window changes, as one change: each value present is written, the
 // others stay as stored.
 struct SettingsChange {
-  std::optional<bool> scheduleOn;
-  std::optional<std::int64_t> scheduleHours;
-  std::optional<bool> thresholdOn;
-  std::optional<std::int64_t> thresholdPct;
-  std::optional<bool> launchAtLogin;
-  std::optional<CatMap> cats;
+  // Each with an initializer, so that a change that names only some is complete as written.
+  std::optional<bool> scheduleOn{};
+  std::optional<std::int64_t> scheduleHours{};
+  std::optional<bool> thresholdOn{};
+  std::optional<std::int64_t> thresholdPct{};
+  std::optional<bool> launchAtLogin{};
+  std::optional<CatMap> cats{};
   bool operator==(const SettingsChange&) const = default;
 };
 // Writes `change` in one transaction of the store (one lock, one file written), so a change
