@@ -1,6 +1,7 @@
 // Qt Quick Test of the window: the real QML module, each test's model over a fresh user of
-// one scratch world, and a manifest server on 127.0.0.1, on an offscreen laptop screen of
-// 1366 × 768 at 96 dots per inch, or the screen that $TAVRIN_UI_SCREEN describes.
+// one scratch world with disk figures of the test's choosing, and a manifest server on
+// 127.0.0.1, on an offscreen laptop screen of 1366 × 768 at 96 dots per inch, or the screen
+// that $TAVRIN_UI_SCREEN describes.
 #include <sys/stat.h>
 
 #include <QAccessible>
@@ -25,6 +26,7 @@
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
 #include "core/store.hpp"
+#include "viewmodel/model.hpp"
 #include "vm_support.hpp"
 
 Q_IMPORT_QML_PLUGIN(Tavrin_UiPlugin)
@@ -43,10 +45,11 @@ class UiWorld : public QObject {
   }
 
   // A fresh user whose download server does not answer, in the platform's palette, with
-  // the world's own temporary folder.
+  // the world's own temporary folder and 123.45 GB free of 500 GB (24.7 %).
   Q_INVOKABLE void reset() {
     server_.reset();
     qt_->reset();
+    setDisk(123'450'000'000, 500'000'000'000);
     setenv("TMPDIR", qt_->world().tmp().c_str(), 1);
     QGuiApplication::setPalette(platformPalette_);
   }
@@ -108,6 +111,10 @@ class UiWorld : public QObject {
     testing_support::makeDirs(folder);
     setenv("TMPDIR", folder.c_str(), 1);
   }
+  // The figures that the models of views read from now on, at once and on every refresh.
+  Q_INVOKABLE void setDisk(qint64 free, qint64 total) { disk_ = {free, total}; }
+  Cleaner::DiskInfo disk() const { return disk_; }
+
   Q_INVOKABLE void serveManifest(const QString& body) {
     server_ = std::make_unique<vm_test::HttpServer>();
     server_->respond(body.toUtf8());
@@ -153,6 +160,7 @@ class UiWorld : public QObject {
   }
 
   QPalette platformPalette_;
+  Cleaner::DiskInfo disk_;
   std::unique_ptr<vm_test::QtWorld> qt_;
   std::unique_ptr<vm_test::HttpServer> server_;
 };
@@ -171,6 +179,9 @@ class Setup : public QObject {
  public slots:
   void applicationAvailable() {
     world_.create();
+    // Every view's model reads the disk figures from the world, so that the window's texts
+    // can be checked against figures known in advance.
+    Model::viewSeams().diskInfo = [this] { return world_.disk(); };
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     // As when a screen reader runs: controls then fill in the names they derive themselves.
     QAccessible::setActive(true);

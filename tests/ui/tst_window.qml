@@ -113,9 +113,9 @@ TestCase {
         verify(part("cleanButton").enabled);
         compare(part("versionBadge").text, "v" + view.m.shortVersion());
         compare(part("currentVersion").text, "v" + view.m.currentVersion());
-        compare(part("freeText").text, view.m.fmt(view.m.disk.free));
-        compare(part("freePercentText").text, "（" + view.m.percent1(view.m.disk.freePercent) + "%）");
-        compare(part("totalText").text, "共 " + view.m.fmt(view.m.disk.total));
+        compare(part("freeText").text, "123.45 GB");
+        compare(part("freePercentText").text, "（24.7%）");
+        compare(part("totalText").text, "共 500 GB");
         compare(part("diskStatus").text, "未开启「空间不足时清理」");
         // A fresh user has login start on, so opening the window installed the agent.
         compare(part("statusText").text, running + " · 开机自动起");
@@ -124,6 +124,20 @@ TestCase {
         verify(!part("totalFreedText").visible);
         verify(!part("extra", part("scheduleCard")).visible);
         verify(!part("thresholdSlider").visible);
+    }
+
+    function test_theDiskCardFollowsARefresh() {
+        store({ thresholdOn: true, thresholdPct: 10 });
+        open();
+        world.setDisk(2500000000, 1000000000000);
+        compare(part("freeText").text, "123.45 GB");  // until the next refresh
+        view.m.disk.refresh();
+        compare(part("freeText").text, "2.5 GB");
+        compare(part("freePercentText").text, "（0.3%）");
+        compare(part("totalText").text, "共 1 TB");
+        compare(part("diskStatus").text, "已经低于你设的 10% 了 → 下一次后台检查（≤10 分钟）会自动清理");
+        compare(part("estimateText").text, "≈ 剩余 100 GB 时开始清理");
+        compare(saves.count, 0);
     }
 
     function test_openingAndRedrawingWriteNothing() {
@@ -144,8 +158,7 @@ TestCase {
         compare(part("hoursPicker").displayText, "");
         compare(part("thresholdSlider").value, 50);
         compare(part("thresholdLabel").text, "低于 60%");
-        compare(part("estimateText").text,
-                "≈ 剩余 " + view.m.thresholdEstimate(view.m.disk.total, 60) + " 时开始清理");
+        compare(part("estimateText").text, "≈ 剩余 300 GB 时开始清理");
     }
 
     function test_updateStates() {
@@ -246,29 +259,38 @@ TestCase {
             { tag: "off", on: false, pct: 100, text: "未开启「空间不足时清理」", accent: false },
             { tag: "reached", on: true, pct: 100,
               text: "已经低于你设的 100% 了 → 下一次后台检查（≤10 分钟）会自动清理", accent: true },
-            { tag: "watching", on: true, pct: 1, text: "", accent: false },
+            { tag: "watching", on: true, pct: 1, text: "低于 1% 时自动清理（当前 24.7%）", accent: false },
+            { tag: "exactlyAtTheThreshold", on: true, pct: 25, free: 125000000000,
+              text: "已经低于你设的 25% 了 → 下一次后台检查（≤10 分钟）会自动清理", accent: true },
         ];
     }
     function test_diskStatus(row) {
         store({ thresholdOn: row.on, thresholdPct: row.pct });
+        if (row.free)
+            world.setDisk(row.free, 500000000000);
         open();
         const status = part("diskStatus");
-        if (row.tag === "watching") {
-            if (view.m.disk.freePercent <= 1)
-                skip("the scratch volume is almost full");
-            compare(status.text, "低于 1% 时自动清理（当前 " + view.m.percent1(view.m.disk.freePercent) + "%）");
-        } else {
-            compare(status.text, row.text);
-        }
+        compare(status.text, row.text);
         compare(sameColor(status.color, view.accent), row.accent);
     }
 
-    function test_usageBarShowsTheUsedShare() {
+    // The used share, never narrower than 4; a volume whose size reads as 0 counts as full.
+    function test_usageBarShowsTheUsedShare_data() {
+        return [
+            { tag: "quarterFree", free: 125000000000, total: 500000000000, fill: w => 0.75 * w,
+              percent: "（25.0%）" },
+            { tag: "allFree", free: 500000000000, total: 500000000000, fill: w => 4, percent: "（100.0%）" },
+            { tag: "full", free: 0, total: 500000000000, fill: w => w, percent: "（0.0%）" },
+            { tag: "noSize", free: 0, total: 0, fill: w => w, percent: "（0.0%）" },
+        ];
+    }
+    function test_usageBarShowsTheUsedShare(row) {
+        world.setDisk(row.free, row.total);
         open();
         const bar = part("usageBar");
-        const expected = Math.max(bar.width * (100 - view.m.disk.freePercent) / 100, 4);
-        fuzzyCompare(part("usageFill").width, expected, 0.001);
-        verify(part("usageFill").width >= 4);
+        verify(bar.width > 100);
+        fuzzyCompare(part("usageFill").width, row.fill(bar.width), 0.001);
+        compare(part("freePercentText").text, row.percent);
     }
 
     function test_picker_data() {
@@ -308,9 +330,8 @@ TestCase {
         const slider = part("thresholdSlider");
         compare(slider.value, 90);
         compare(part("thresholdLabel").text, "低于 10%");
-        compare(part("estimateText").text,
-                "≈ 剩余 " + view.m.fmt(Math.trunc(view.m.disk.total * 10 / 100)) + " 时开始清理");
-        compare(part("volumeText").text, "（磁盘共 " + view.m.fmt(view.m.disk.total) + "）");
+        compare(part("estimateText").text, "≈ 剩余 50 GB 时开始清理");
+        compare(part("volumeText").text, "（磁盘共 500 GB）");
 
         mouseClick(slider, 1, slider.height / 2);
         compare(view.m.settings.thresholdPct, 50);

@@ -124,6 +124,26 @@ TEST_F(ModelTest, ChangesStayInTheModelUntilSaveWritesAllSix) {
   EXPECT_FALSE(exists(Cz::agentPlist()));
 }
 
+TEST_F(ModelTest, TheDiskFiguresAreReadOnceAtTheStartAndOnEveryRefresh) {
+  int reads = 0;
+  Model::Seams seams;
+  seams.diskInfo = [&reads] {
+    ++reads;
+    return Cleaner::DiskInfo{reads * 1000, 4000};
+  };
+  Model model(std::move(seams));
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !model.update()->checking(); }));
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(model.disk()->free(), 1000);
+  EXPECT_EQ(model.disk()->total(), 4000);
+  EXPECT_DOUBLE_EQ(model.disk()->freePercent(), 25.0);
+  QSignalSpy changed(model.disk(), &viewmodel::DiskModel::changed);
+  model.disk()->refresh();
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(model.disk()->free(), 2000);
+  EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(ModelTest, ASaveWritesOnlyWhatTheWindowChanged) {
   const auto model = makeModel();
   // Another process changes a setting after the window read them all.
