@@ -22,6 +22,12 @@ const char* whyKey(Cleaner::Why why) {
     case Cleaner::Why::Permission: return "permission";
     case Cleaner::Why::Busy: return "busy";
     case Cleaner::Why::Failed: return "failed";
+    case Cleaner::Why::Young: return "young";
+    case Cleaner::Why::Hidden: return "hidden";
+    case Cleaner::Why::Protected: return "protected";
+    case Cleaner::Why::ServiceTemp: return "service-temp";
+    case Cleaner::Why::TooSmall: return "too-small";
+    case Cleaner::Why::Unmatched: return "unmatched";
   }
   return "failed";
 }

@@ -31,7 +31,7 @@ struct Config {
   std::vector<std::string> keep;
 };
 
-// Why an entry that a clean was to remove stayed.
+// Why an entry stayed: one a clean was to remove, or one a sweep's rules passed over.
 enum class Why {
   Kept,             // on the keep list
   Recent,           // modified or changed since the clean chose it, under a whole-tree rule
@@ -42,6 +42,13 @@ enum class Why {
   Permission,       // the system refused (EACCES, EPERM, EROFS)
   Busy,             // in use (EBUSY, ETXTBSY)
   Failed,           // any other error; its errno is kept
+  // Passed over by a sweep's rules, never reported as resisting:
+  Young,            // not older than the limit (under a whole-tree rule, something in its tree)
+  Hidden,           // a hidden name, or hidden by its flag
+  Protected,        // a name of the program's own ("Tavrin", "Rererodidod")
+  ServiceTemp,      // a service's private temporary folder (systemd-private-…)
+  TooSmall,         // smaller than the size the rule asks for
+  Unmatched,        // not of what the rule takes (not an installer; an info file whose item is there)
 };
 
 // An entry that a sweep handed to the remover: what went of it (or would go, in a

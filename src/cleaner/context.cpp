@@ -40,7 +40,13 @@ void Context::resisted(const std::string& path, Why why, int error) const {
     std::lock_guard<std::mutex> guard(lock_);
     resisting_.insert(path);
   }
-  if (listener_ && why != Why::Kept && why != Why::Recent) listener_->resisted(path, why, error);
+  // What the rules keep does not resist; only a listener that asks hears of it.
+  if (why == Why::Kept || why == Why::Recent) skipped(path, why);
+  else if (listener_) listener_->resisted(path, why, error);
+}
+
+void Context::skipped(const std::string& path, Why why) const {
+  if (hearsSkips()) listener_->skipped(path, why);
 }
 
 bool Context::taken(const std::string& path) const {

@@ -28,6 +28,11 @@ class Listener {
   // An entry of an item that stayed, and why (never for one the rules keep: a kept path,
   // one written since it was chosen).
   virtual void resisted(const std::string& path, Why why, int error) = 0;
+  // Whether it wants to hear of every entry that stays by rule, and why (a kept path, one
+  // written since it was chosen, or one a sweep's rules passed over): for a debug listing,
+  // so off unless asked, and its paths are only built then.
+  virtual bool hearsSkips() const { return false; }
+  virtual void skipped(const std::string& /*path*/, Why /*why*/) {}
 };
 
 class Context {
@@ -51,6 +56,8 @@ class Context {
   // From any worker: what is recorded is the run's, not the context's own state.
   void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) const;
   void resisted(const std::string& path, Why why, int error) const;
+  bool hearsSkips() const { return listener_ && listener_->hearsSkips(); }
+  void skipped(const std::string& path, Why why) const;
 
   // In a dry run, whether an earlier item of the run already took `path`, so that where
   // two categories' folders overlap the preview lists it once, as the clean would find it

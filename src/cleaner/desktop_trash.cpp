@@ -81,7 +81,12 @@ void dropSizes(int trash, const Scope& scope, const std::set<std::string>& gone)
     ::unlinkat(trash, temp.c_str(), 0);
 }
 
-bool skipped(const std::string& name) { return hiddenName(name) || protectedName(name); }
+// Why the trash passes over the name `name`, if it does.
+std::optional<Why> passedOver(std::string_view name) {
+  if (hiddenName(name)) return Why::Hidden;
+  if (protectedName(name)) return Why::Protected;
+  return std::nullopt;
+}
 
 // A part of the trash that may be trusted: a real folder (openBelow follows no link) of
 // this user that can be read.
@@ -119,12 +124,13 @@ class TrashedItems final : public Rules {
       : scope_(scope), info_(info), cutoff_(cutoff) {}
 
   Verdict judge(int dir, const char* name, platform::EntryType, std::size_t) const override {
+    if (const std::optional<Why> why = passedOver(name)) return Verdict::skip(*why);
     Verdict verdict;
-    if (skipped(name) || ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0 || !scope_.holds(verdict.st))
-      return verdict;
+    if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return verdict;
+    if (const std::optional<Why> why = outsideOf(scope_, verdict.st)) return Verdict::skip(*why);
     const std::optional<struct timespec> date =
         trashedAt(info_.fd.get(), name + std::string(kInfoSuffix), info_.scope);
-    if (!olderThan(date ? *date : modified(verdict.st), cutoff_)) return verdict;
+    if (!olderThan(date ? *date : modified(verdict.st), cutoff_)) return Verdict::skip(Why::Young);
     verdict.what = Verdict::What::Remove;
     verdict.haveStat = true;
     return verdict;
@@ -159,17 +165,19 @@ class InfoFiles final : public Rules {
       : files_(files), scope_(scope), gone_(gone), cutoff_(cutoff) {}
 
   Verdict judge(int dir, const char* name, platform::EntryType, std::size_t) const override {
+    if (const std::optional<Why> why = passedOver(name)) return Verdict::skip(*why);
     Verdict verdict;
     const std::string_view info(name);
-    if (skipped(name) || !info.ends_with(kInfoSuffix) || info.size() == kInfoSuffix.size() ||
+    if (!info.ends_with(kInfoSuffix) || info.size() == kInfoSuffix.size() ||
         ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(verdict.st.st_mode))
-      return {};
+      return Verdict::skip(Why::Unmatched);
     const std::string item(info.substr(0, info.size() - kInfoSuffix.size()));
     if (!gone_.count(item)) {
       struct stat st;
-      if (::fstatat(files_.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return {};
+      if (::fstatat(files_.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return Verdict::skip(Why::Unmatched);
       const std::optional<struct timespec> date = trashedAt(dir, name, scope_);
-      if (!date || !olderThan(*date, cutoff_)) return {};
+      if (!date || !olderThan(*date, cutoff_)) return Verdict::skip(Why::Young);
     }
     verdict.what = Verdict::What::Remove;
     verdict.haveStat = true;

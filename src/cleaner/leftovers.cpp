@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "cleaner/cleaner.hpp"
@@ -91,6 +92,16 @@ bool installerOrArchive(std::string_view name) {
   return extension == "gz" && lowerAscii(name).ends_with(".tar.gz");
 }
 
+// Why an installer or archive of a download folder, `st` its lstat when it could be read,
+// stays; nothing when it goes. In a shared folder one whose owner cannot be told stays.
+std::optional<Why> keptInstaller(const detail::Scope& scope, const struct stat* st, detail::Cutoff cutoff) {
+  if (!st) return scope.owner ? std::optional<Why>(Why::OtherUser) : std::nullopt;
+  if (const std::optional<Why> why = detail::outsideOf(scope, *st)) return why;
+  if (detail::hiddenFlag(*st)) return Why::Hidden;
+  if (!detail::olderThan(*st, cutoff)) return Why::Young;
+  return std::nullopt;
+}
+
 // The download folder `folder`: the entries of its Hollent下载 after `days`, and its
 // installers and archives after their own fixed age, whatever the argument says.
 void oldDownloadsIn(const detail::Context& context, const std::string& folder, int days, std::int64_t& freed) {
@@ -101,13 +112,21 @@ void oldDownloadsIn(const detail::Context& context, const std::string& folder, i
     const detail::Remover remover(context, downloads.scope);
     const int dir = downloads.fd.get();
     for (const platform::DirEntry& entry : detail::entriesOf(downloads)) {
-      if (detail::hiddenName(entry.name) || !installerOrArchive(entry.name)) continue;
+      const detail::Place at{dir, downloads.path, entry.name.c_str()};
+      std::optional<Why> why;
+      if (detail::hiddenName(entry.name)) why = Why::Hidden;
+      else if (!installerOrArchive(entry.name)) why = Why::Unmatched;
       struct stat st;
-      const bool known = ::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      if (known ? !downloads.scope.holds(st) || detail::hiddenFlag(st) : downloads.scope.owner.has_value())
+      bool known = false;
+      if (!why) {
+        known = ::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        why = keptInstaller(downloads.scope, known ? &st : nullptr, cutoff);
+      }
+      if (why) {
+        remover.skipped(at, *why);
         continue;
-      if (known && !detail::olderThan(st, cutoff)) continue;
-      freed += remover.remove({dir, downloads.path, entry.name.c_str()}, entry.type, known ? &st : nullptr).bytes;
+      }
+      freed += remover.remove(at, entry.type, known ? &st : nullptr).bytes;
     }
   }
 }
@@ -122,12 +141,23 @@ void oldDownloads(const detail::Context& context, int days, std::int64_t& freed)
     const detail::Remover remover(context, tmp.scope);
     const int dir = tmp.fd.get();
     for (const platform::DirEntry& entry : detail::entriesOf(tmp)) {
+      const detail::Place at{dir, tmp.path, entry.name.c_str()};
       const std::string_view name = entry.name;
-      if (!name.starts_with("rel-") && !name.starts_with("chk") && !name.starts_with("vchk")) continue;
       struct stat st;
+      if (!name.starts_with("rel-") && !name.starts_with("chk") && !name.starts_with("vchk")) {
+        remover.skipped(at, Why::Unmatched);
+        continue;
+      }
       if (::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (!tmp.scope.holds(st) || !detail::olderThan(st, cutoff)) continue;
-      freed += remover.remove({dir, tmp.path, entry.name.c_str()}, entry.type, &st).bytes;
+      if (const std::optional<Why> why = detail::outsideOf(tmp.scope, st)) {
+        remover.skipped(at, *why);
+        continue;
+      }
+      if (!detail::olderThan(st, cutoff)) {
+        remover.skipped(at, Why::Young);
+        continue;
+      }
+      freed += remover.remove(at, entry.type, &st).bytes;
     }
   }
 }

@@ -72,8 +72,8 @@ std::int64_t Remover::freedBy(const struct stat& st) const {
 }
 
 std::optional<Why> Remover::outside(const struct stat& st, bool shared) const {
-  if (st.st_dev != scope_.dev) return Why::OtherFileSystem;
-  if (!scope_.holds(st) || (shared && st.st_uid != ::geteuid())) return Why::OtherUser;
+  if (const std::optional<Why> why = outsideOf(scope_, st)) return why;
+  if (shared && st.st_uid != ::geteuid()) return Why::OtherUser;
   return std::nullopt;
 }
 

@@ -97,6 +97,10 @@ class Remover {
   }
   // guards() for the item at `at`, where the run follows paths.
   bool guardsItem(const Place& at) const { return tracksPaths() && guards(at.path()); }
+  // An entry at `at` that a sweep's rules passed over, for a listener that asks.
+  void skipped(const Place& at, Why why) const {
+    if (context_.hearsSkips()) context_.skipped(at.path(), why);
+  }
   // Reports the item at `path`, whose entry was seen as `seen`, as done.
   void itemDone(const std::string& path, const Removal& removal, const Look& seen) const;
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cleaner/cleaner.hpp"
 #include "platform/clock.hpp"
 
 namespace Cleaner::detail {
@@ -32,6 +33,13 @@ struct Scope {
     return st.st_dev == dev && (!owner || st.st_uid == *owner);
   }
 };
+
+// Why `st` lies outside what `scope` may touch; nothing when it lies inside.
+inline std::optional<Why> outsideOf(const Scope& scope, const struct stat& st) {
+  if (st.st_dev != scope.dev) return Why::OtherFileSystem;
+  if (!scope.holds(st)) return Why::OtherUser;
+  return std::nullopt;
+}
 
 // Hidden entries are neither judged nor counted. A leading dot is enough to know, so such
 // names are passed over without a stat.

@@ -34,12 +34,16 @@ class OldChildren final : public detail::Rules {
 
   Verdict judge(int dir, const char* name, EntryType, std::size_t depth) const override {
     // Protected names are neither judged nor entered, at any depth.
-    if (detail::hiddenName(name) || detail::protectedName(name)) return {};
-    if (depth == 1 && scope_.owner && detail::serviceTempName(name)) return {};
+    if (detail::hiddenName(name)) return Verdict::skip(Why::Hidden);
+    if (detail::protectedName(name)) return Verdict::skip(Why::Protected);
+    if (depth == 1 && scope_.owner && detail::serviceTempName(name)) return Verdict::skip(Why::ServiceTemp);
     Verdict verdict;
     verdict.haveStat = ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) == 0;
     const struct stat& st = verdict.st;
-    if (verdict.haveStat && (!scope_.holds(st) || detail::hiddenFlag(st))) return {};
+    if (verdict.haveStat) {
+      if (const std::optional<Why> why = detail::outsideOf(scope_, st)) return Verdict::skip(*why);
+      if (detail::hiddenFlag(st)) return Verdict::skip(Why::Hidden);
+    }
     // What cannot be read is taken for an old plain file; the remover still refuses
     // sockets, FIFOs, devices and other file systems.
     if (!verdict.haveStat) {
@@ -53,6 +57,7 @@ class OldChildren final : public detail::Rules {
     if (young == Verdict::What::Enter) verdict.expect = platform::idOf(st);
     if (!detail::olderThan(st, cutoff_) || (age_ == Age::WholeTree && detail::touchedSince(st, cutoff_))) {
       verdict.what = young;
+      if (young == Verdict::What::Skip) verdict.why = Why::Young;
     } else if (age_ == Age::WholeTree && folder) {
       // Old only when nothing in its tree is younger, which the walk finds out.
       verdict.what = Verdict::What::Untouched;
@@ -79,13 +84,15 @@ class OldFiles final : public detail::Rules {
       : scope_(scope), cutoff_(cutoff), minSize_(minSize) {}
 
   Verdict judge(int dir, const char* name, EntryType type, std::size_t) const override {
-    if (type == EntryType::Special) return {};
+    if (type == EntryType::Special) return Verdict::skip(Why::Special);
     if (type == EntryType::Folder) return verdictOf(Verdict::What::Enter);
     Verdict verdict;
     if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return {};
     const struct stat& st = verdict.st;
     if (S_ISDIR(st.st_mode)) return verdictOf(Verdict::What::Enter);
-    if (!scope_.holds(st) || !detail::olderThan(st, cutoff_) || st.st_size < minSize_) return {};
+    if (const std::optional<Why> why = detail::outsideOf(scope_, st)) return Verdict::skip(*why);
+    if (!detail::olderThan(st, cutoff_)) return Verdict::skip(Why::Young);
+    if (st.st_size < minSize_) return Verdict::skip(Why::TooSmall);
     verdict.haveStat = true;
     verdict.what = Verdict::What::Remove;
     return verdict;

@@ -236,7 +236,9 @@ class Walk {
   void judge(Folder& folder, const Place& at, EntryType type, Sink& sink, std::int64_t& bytes) {
     Verdict verdict = rules_->judge(at.dir, at.name, type, folder.depth);
     switch (verdict.what) {
-      case Verdict::What::Skip: break;
+      case Verdict::What::Skip:
+        if (verdict.why) remover_.skipped(at, *verdict.why);
+        break;
       case Verdict::What::Count: bytes += verdict.st.st_size; break;
       case Verdict::What::Enter: enter(folder, at.name, verdict.expect, sink); break;
       case Verdict::What::Remove:
@@ -442,6 +444,8 @@ class Walk {
         handOver(parent, at, EntryType::Folder, &tree.seen.st, sink, bytes);
       } else if (tree.otherwise == Verdict::What::Enter) {
         enter(parent, tree.name.c_str(), tree.expect, sink);
+      } else {
+        remover_.skipped(at, Why::Young);
       }
     } catch (...) {  // out of memory: the tree stays as it is
     }

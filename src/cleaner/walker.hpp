@@ -35,6 +35,13 @@ struct Verdict {
   bool haveStat = false;
   struct stat st {};                         // Count adds st_size; Remove hands it on
   std::optional<platform::FolderId> expect;  // Enter: the folder opened must be this one
+  std::optional<Why> why;                    // Skip: why it stays, where a rule keeps it
+
+  static Verdict skip(Why why) {
+    Verdict verdict;
+    verdict.why = why;
+    return verdict;
+  }
 };
 
 // A sweep's decisions, asked from any worker at once.
