@@ -31,11 +31,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # plugins come with libqt6gui6; the window's icon is an SVG, drawn by libqt6svg6's icon
 # engine plugin. The package test checks this list against the imports.
 # Where the platform has no folder dialog of its own, Dialogs shows its Qt Quick one, whose
-# files import Qt.labs.folderlistmodel (its qmldir does not say so).
+# files import Qt.labs.folderlistmodel (its qmldir does not say so). The agent's
+# notification opens libsystemd0's sd-bus with dlopen, which dpkg-shlibdeps does not see.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, \
 qml6-module-qtquick-window, qml6-module-qtquick-templates, qml6-module-qtqml-workerscript, \
-qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, fonts-noto-cjk, libqt6svg6")
+qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, fonts-noto-cjk, libqt6svg6, \
+libsystemd0")
 # A Wayland session shows the window natively with it, through XWayland without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 

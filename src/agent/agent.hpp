@@ -25,10 +25,13 @@ void syncAgentWithConfig();
 
 // Decides whether an automatic clean is due and runs at most one. False when one was due
 // but refused because the keep list cannot be read (core/records.hpp: doClean logs it).
+// After a clean, it tells the desktop what it freed when there is something to tell
+// (agent/notice.hpp).
 bool runCheck();
 
 // The same check with the disk reading supplied, so that a threshold can be hit exactly.
-// `readDisk` is called once, after the agent is synchronised.
+// `readDisk` is called after the agent is synchronised, and again after a clean, for the
+// free space that the notification tells (agent/notice.hpp).
 bool runCheck(const std::function<Cleaner::DiskInfo()>& readDisk);
 
 }  // namespace Cz

@@ -1,6 +1,7 @@
 // The periodic check that the scheduler starts every 600 seconds.
 #include "agent/agent.hpp"
 #include "agent/check.hpp"
+#include "agent/notice.hpp"
 #include "core/records.hpp"
 #include "core/settings.hpp"
 #include "platform/clock.hpp"
@@ -23,8 +24,13 @@ bool runCheck(const std::function<Cleaner::DiskInfo()>& readDisk) {
     if (auto reason = thresholdReason(disk.freePercent(), thresholdPct()))
       reasons.push_back(std::move(*reason));
   }
+  if (reasons.empty()) return true;
   // Both triggers together make one clean, whose reason names both.
-  return reasons.empty() || doClean(joinReasons(reasons)).has_value();
+  const std::optional<CleanReport> report = doClean(joinReasons(reasons));
+  if (report)
+    announceAutoClean(report->freed, readDisk().freePercent(),
+                      thresholdOn() ? std::optional(thresholdPct()) : std::nullopt);
+  return report.has_value();
 }
 
 }  // namespace Cz

@@ -137,8 +137,9 @@ package)
   depends=$(dpkg-deb -f "$deb" Depends)
   # The package names, one a line, versions dropped.
   names=$(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
-  # The font of the window's texts, and what dpkg-shlibdeps found the binaries linked to.
-  for package in fonts-noto-cjk libqt6svg6 libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6; do
+  # The font of the window's texts, the notification's sd-bus (opened with dlopen), and
+  # what dpkg-shlibdeps found the binaries linked to.
+  for package in fonts-noto-cjk libqt6svg6 libsystemd0 libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6qml6 libqt6quick6; do
     grep -qxF "$package" <<<"$names" || fail "Depends lacks $package: $depends"
   done
   # Every QML module the window imports, and every one those import or depend on (not the

@@ -20,7 +20,7 @@ namespace {
 
 const char* const kVariables[] = {"HOME",          "TMPDIR",          "TAVRIN_ROOT",
                                   "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME",
-                                  "XDG_DATA_HOME", "XDG_RUNTIME_DIR"};
+                                  "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"};
 
 std::atomic<int> counter{0};
 
@@ -80,6 +80,9 @@ ScratchWorld::ScratchWorld(Reach reach) {
   setenv("XDG_CACHE_HOME", (home() + "/.cache").c_str(), 1);
   setenv("XDG_DATA_HOME", (home() + "/.local/share").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (base_ + "/run").c_str(), 1);
+  // No session bus, so an automatic clean in a test never notifies the real desktop; a
+  // test that wants one starts its own.
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 ScratchWorld::~ScratchWorld() {

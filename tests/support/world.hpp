@@ -1,7 +1,8 @@
 #pragma once
 // A throwaway world for one test: HOME, TMPDIR, XDG_* and TAVRIN_ROOT all point into a
 // fresh folder under $TAVRIN_TEST_SCRATCH (set by ctest to a folder of the build tree),
-// so no test ever touches the real home or a system folder. The previous environment is
+// so no test ever touches the real home or a system folder, and DBUS_SESSION_BUS_ADDRESS
+// is unset, so none reaches the real session bus. The previous environment is
 // restored and the folder removed when the world goes out of scope.
 //
 // A test that drops privileges (these machines run tests as root, whom file permissions
