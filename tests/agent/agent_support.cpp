@@ -67,19 +67,20 @@ std::map<std::string, std::string> currentEnvironment() {
   return env;
 }
 
+SpawnArgs::SpawnArgs(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env)
+    : args_(argv) {
+  for (const auto& [name, value] : env) entries_.push_back(name + "=" + value);
+  for (std::string& arg : args_) argv_.push_back(arg.data());
+  argv_.push_back(nullptr);
+  for (std::string& entry : entries_) envp_.push_back(entry.data());
+  envp_.push_back(nullptr);
+}
+
 Captured run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
              const std::string& scratch) {
   static std::atomic<int> counter{0};
   const std::string capture = scratch + "/capture-" + std::to_string(counter++) + ".txt";
-
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> entries;
-  for (const auto& [name, value] : env) entries.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& entry : entries) envp.push_back(entry.data());
-  envp.push_back(nullptr);
+  const SpawnArgs spawnArgs(argv, env);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -104,7 +105,7 @@ Captured run(const std::vector<std::string>& argv, const std::map<std::string, s
 
   Captured result;
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, args.data(), envp.data());
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, spawnArgs.argv(), spawnArgs.envp());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return result;
   int status = 0;

@@ -47,6 +47,23 @@ void writeFakeCommand(const std::string& path, const std::string& name, const st
 // The recorded calls, one element per line, in call order; empty when none.
 std::vector<std::string> recordedCalls(const std::string& record);
 
+// A command line and an environment in the form posix_spawn takes them, pointing into
+// copies of their own.
+class SpawnArgs {
+ public:
+  SpawnArgs(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env);
+  SpawnArgs(const SpawnArgs&) = delete;
+  SpawnArgs& operator=(const SpawnArgs&) = delete;
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+
+ private:
+  std::vector<std::string> args_;
+  std::vector<std::string> entries_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
 struct Captured {
   int status = -1;     // exit status, 128 + signal, or -1 when it could not run
   std::string output;  // standard output and standard error together

@@ -1,0 +1,72 @@
+// A notification service of the tests' own: on the session bus that
+// DBUS_SESSION_BUS_ADDRESS names, it takes org.freedesktop.Notifications, prints "ready"
+// once the name is its own, and appends every Notify call to the file given as its one
+// argument, as one JSON object a line (app, replaces, icon, summary, body), answering each
+// with a new id. It ends when the bus goes away. It calls the same sd-bus, opened the same
+// way, as the notification it receives.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/sdbus.hpp"
+
+namespace sdbus = Cz::sdbus;
+
+namespace {
+
+struct Api {
+  int (*openUser)(sdbus::Bus** bus);
+  int (*requestName)(sdbus::Bus* bus, const char* name, std::uint64_t flags);
+  int (*process)(sdbus::Bus* bus, sdbus::Message** message);
+  int (*wait)(sdbus::Bus* bus, std::uint64_t timeoutUsec);
+  int (*isMethodCall)(sdbus::Message* message, const char* interface, const char* member);
+  int (*read)(sdbus::Message* message, const char* types, ...);
+  int (*reply)(sdbus::Message* call, const char* types, ...);
+  sdbus::Message* (*unref)(sdbus::Message* message);
+
+  bool load() {
+    return sdbus::find("sd_bus_open_user", openUser) && sdbus::find("sd_bus_request_name", requestName) &&
+           sdbus::find("sd_bus_process", process) && sdbus::find("sd_bus_wait", wait) &&
+           sdbus::find("sd_bus_message_is_method_call", isMethodCall) &&
+           sdbus::find("sd_bus_message_read", read) && sdbus::find("sd_bus_reply_method_return", reply) &&
+           sdbus::find("sd_bus_message_unref", unref);
+  }
+};
+
+// Records a Notify call and answers it; false when its arguments cannot be read.
+bool record(const Api& api, sdbus::Message* call, const std::string& path, std::uint32_t id) {
+  const char* app = nullptr;
+  std::uint32_t replaces = 0;
+  const char* icon = nullptr;
+  const char* summary = nullptr;
+  const char* body = nullptr;
+  if (api.read(call, "susss", &app, &replaces, &icon, &summary, &body) < 0) return false;
+  const nlohmann::json line = {
+      {"app", app}, {"replaces", replaces}, {"icon", icon}, {"summary", summary}, {"body", body}};
+  std::ofstream(path, std::ios::app) << line.dump() << "\n";
+  return api.reply(call, "u", id) >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Api api{};
+  if (argc != 2 || !api.load()) return 2;
+  sdbus::Bus* bus = nullptr;
+  if (api.openUser(&bus) < 0 || api.requestName(bus, sdbus::kNotifications, 0) < 0) return 1;
+  std::puts("ready");
+  std::fflush(stdout);
+  for (std::uint32_t id = 1;;) {
+    sdbus::Message* message = nullptr;
+    const int status = api.process(bus, &message);
+    if (status < 0) return 0;  // the bus went away
+    if (message && api.isMethodCall(message, sdbus::kNotifications, "Notify") > 0 &&
+        record(api, message, argv[1], id))
+      ++id;
+    if (message) api.unref(message);
+    if (status == 0 && api.wait(bus, UINT64_MAX) < 0) return 0;
+  }
+}

@@ -1,0 +1,217 @@
+// The word after an automatic clean, end to end: the real executable's `--check` in a
+// scratch world, on a private session bus whose notification service is the tests' own,
+// with the dynamic loader reporting every library the check loads (LD_DEBUG=files), so
+// that a check with nothing to tell is seen not to load libsystemd. Then the check in this
+// process with the disk reading supplied, for the exact figures and the threshold's edge.
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "agent/agent.hpp"
+#include "agent_support.hpp"
+#include "core/identifiers.hpp"
+#include "core/settings.hpp"
+#include "session_bus.hpp"
+#include "support/world.hpp"
+
+namespace {
+
+using namespace std::chrono;
+using testing_support::exists;
+
+constexpr std::int64_t kTrashBytes = 4321;  // "4 KB"
+constexpr const char* kTitle = "Tavrin 已自动清理";
+constexpr const char* kNotSent = "通知未送达：";
+
+// Where the check finds its session bus.
+enum class Bus {
+  Address,     // DBUS_SESSION_BUS_ADDRESS names the private bus
+  RuntimeDir,  // unset, and the private bus listens at $XDG_RUNTIME_DIR/bus
+  None,        // unset, and no socket at $XDG_RUNTIME_DIR/bus
+  Nowhere,     // names a socket that does not exist
+  Silent,      // names a socket that takes the connection and never answers
+};
+
+class Notify : public agent_test::FakeSystemctlTest {
+ protected:
+  std::string trashed = world.home() + "/.Trash/old.bin";
+
+  void SetUp() override {
+    FakeSystemctlTest::SetUp();
+    Cz::setScheduleOn(false);
+    Cz::setThresholdOn(false);
+    Cz::setLaunchAtLogin(false);
+  }
+  // An item trashed 9 days ago, which a clean removes.
+  void trashOldFile() {
+    testing_support::writeFile(trashed, kTrashBytes);
+    testing_support::setAge(trashed, system_clock::now(), 9 * 86400.0);
+  }
+  void scheduleDue() {
+    Cz::setScheduleOn(true);
+    Cz::setLastAuto(system_clock::now() - hours(7));
+  }
+  std::vector<std::string> logLines() const {
+    return exists(Cz::logFile()) ? agent_test::lines(testing_support::readText(Cz::logFile()))
+                                 : std::vector<std::string>{};
+  }
+  bool logged(const std::string& text) const {
+    for (const std::string& line : logLines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+struct Case {
+  const char* name;
+  bool due;                               // the schedule fires
+  std::optional<std::int64_t> threshold;  // the threshold's trigger, on at this percentage
+  bool oldTrash;                          // there is something to free
+  Bus bus;
+  const char* body;  // the one notification's body (a pattern), or nullptr for none
+  bool loadsLibsystemd;
+  bool logsFailure;  // a "通知未送达：" line in the log
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const Case kCases[] = {
+    {"FreedSomething", true, std::nullopt, true, Bus::Address, "释放 4 KB，可用空间 [0-9]+\\.[0-9]%", true, false},
+    {"FreedSomethingBusInRuntimeDir", true, std::nullopt, true, Bus::RuntimeDir,
+     "释放 4 KB，可用空间 [0-9]+\\.[0-9]%", true, false},
+    {"FreedNothingNoThreshold", true, std::nullopt, false, Bus::Address, nullptr, false, false},
+    {"FreedNothingStillAtOrBelow100Percent", false, 100, false, Bus::Address,
+     "释放 0 字节，可用空间 [0-9]+\\.[0-9]%\n可用空间仍然不足", true, false},
+    {"NothingDue", false, std::nullopt, true, Bus::Address, nullptr, false, false},
+    {"NoSessionBus", true, std::nullopt, true, Bus::None, nullptr, false, false},
+    {"AddressLeadsNowhere", true, std::nullopt, true, Bus::Nowhere, nullptr, true, true},
+    {"BusNeverAnswers", true, std::nullopt, true, Bus::Silent, nullptr, true, true},
+};
+
+class NotifyEndToEnd : public Notify, public ::testing::WithParamInterface<Case> {
+ protected:
+  std::unique_ptr<agent_test::PrivateSessionBus> bus;
+  std::unique_ptr<agent_test::SilentSocket> silent;
+
+  struct Run {
+    agent_test::Captured result;
+    double seconds = 0;
+    bool loadedLibsystemd = false;
+  };
+
+  // Sets up `where` and runs `tavrin --check` there.
+  Run check(Bus where) {
+    std::map<std::string, std::string> env = worldEnvironment(fakeBin + ":/usr/bin:/bin");
+    switch (where) {
+      case Bus::Address:
+        bus = std::make_unique<agent_test::PrivateSessionBus>(world.base(), world.base() + "/bus");
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+        break;
+      case Bus::RuntimeDir:
+        bus = std::make_unique<agent_test::PrivateSessionBus>(world.base(), env.at("XDG_RUNTIME_DIR") + "/bus");
+        break;
+      case Bus::None:
+        break;
+      case Bus::Nowhere:
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + world.base() + "/no-bus";
+        break;
+      case Bus::Silent:
+        silent = std::make_unique<agent_test::SilentSocket>(world.base() + "/silent-bus");
+        env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + world.base() + "/silent-bus";
+        break;
+    }
+    // The loader writes its report to loader.<pid>, for the check and every command it runs.
+    env["LD_DEBUG"] = "files";
+    env["LD_DEBUG_OUTPUT"] = world.base() + "/loader";
+    Run run;
+    const auto start = steady_clock::now();
+    run.result = agent_test::run({TAVRIN_EXECUTABLE, "--check"}, env, world.base());
+    run.seconds = duration<double>(steady_clock::now() - start).count();
+    for (const auto& entry : std::filesystem::directory_iterator(world.base()))
+      if (entry.path().filename().string().starts_with("loader.") &&
+          testing_support::readText(entry.path().string()).find("libsystemd.so.0") != std::string::npos)
+        run.loadedLibsystemd = true;
+    return run;
+  }
+};
+
+TEST_P(NotifyEndToEnd, OneNotificationOnlyWhenThereIsSomethingToTell) {
+  const Case& c = GetParam();
+  if (c.due) scheduleDue();
+  if (c.threshold) {
+    Cz::setThresholdOn(true);
+    Cz::setThresholdPct(*c.threshold);
+  }
+  if (c.oldTrash) trashOldFile();
+
+  const Run run = check(c.bus);
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.output, "");
+  // At most 2 s on the bus, with time to spare on a loaded machine.
+  EXPECT_LT(run.seconds, 6.0);
+  const bool cleaned = c.due || c.threshold;
+  EXPECT_EQ(Cz::history().size(), cleaned ? 1u : 0u);
+  if (c.oldTrash) {
+    EXPECT_EQ(exists(trashed), !cleaned);
+  }
+
+  const std::vector<nlohmann::json> sent = bus ? bus->notifications() : std::vector<nlohmann::json>{};
+  if (c.body) {
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["app"], "Tavrin");
+    EXPECT_EQ(sent[0]["replaces"], 0);
+    EXPECT_EQ(sent[0]["icon"], "com.hollent.tavrin");
+    EXPECT_EQ(sent[0]["summary"], kTitle);
+    EXPECT_TRUE(std::regex_match(sent[0]["body"].get<std::string>(), std::regex(c.body))) << sent[0]["body"];
+  } else {
+    EXPECT_TRUE(sent.empty()) << sent.front().dump();
+  }
+  EXPECT_EQ(run.loadedLibsystemd, c.loadsLibsystemd);
+  EXPECT_EQ(logged(kNotSent), c.logsFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotifyEndToEnd, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// In this process, with the disk reading supplied: the figures exactly as the user reads
+// them, and "still low" decided by the threshold's own comparison.
+class NotifyInProcess : public Notify {
+ protected:
+  agent_test::EnvVar path{"PATH", fakeBin + ":/usr/bin:/bin"};
+  agent_test::PrivateSessionBus bus{world.base(), world.base() + "/bus"};
+  agent_test::EnvVar address{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
+
+  std::vector<std::string> bodies(Cleaner::DiskInfo disk) {
+    Cz::runCheck([disk] { return disk; });
+    std::vector<std::string> out;
+    for (const nlohmann::json& call : bus.notifications()) out.push_back(call["body"]);
+    return out;
+  }
+};
+
+TEST_F(NotifyInProcess, TellsWhatWasFreedAndTheFreeShareAfterTheClean) {
+  scheduleDue();
+  trashOldFile();
+  EXPECT_EQ(bodies({234, 1000}), std::vector<std::string>{"释放 4 KB，可用空间 23.4%"});
+}
+
+TEST_F(NotifyInProcess, SaysSpaceIsStillLowAtExactlyTheThreshold) {
+  Cz::setThresholdOn(true);
+  Cz::setThresholdPct(10);
+  EXPECT_EQ(bodies({10, 100}), std::vector<std::string>{"释放 0 字节，可用空间 10.0%\n可用空间仍然不足"});
+}
+
+TEST_F(NotifyInProcess, StaysSilentAfterACleanThatFreedNothingAboveTheThreshold) {
+  scheduleDue();
+  Cz::setThresholdOn(true);
+  Cz::setThresholdPct(10);
+  EXPECT_TRUE(bodies({1004, 10000}).empty());  // 10.04 %: above, though it reads "10.0"
+  EXPECT_EQ(Cz::history().size(), 1u);
+}
+
+}  // namespace
