@@ -13,6 +13,7 @@
 #include "cleaner/folders.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
+#include "core/settings_reading.hpp"
 #include "platform/path.hpp"
 #include "platform/places.hpp"
 
@@ -62,10 +63,12 @@ std::vector<std::string> checkFolders() {
   return folders;
 }
 
-// The job as this process would register it now.
-AgentJob currentJob() { return {agentExecutable(), logFile(), launchAtLogin(), checkFolders()}; }
+// The job as this process would register it now, but for its writable folders.
+AgentJob jobWithoutFolders(bool runAtLoad) { return {agentExecutable(), logFile(), runAtLoad}; }
 
-void install(const AgentJob& job) {
+// Writes and loads `job` with the folders the check writes in.
+void install(AgentJob job) {
+  job.writableFolders = checkFolders();
   // The check writes its records there; under a read-only home it could not create it.
   detail::makeFolders(detail::parentFolder(settingsFile()));
   platformBackend()->install(job);
@@ -73,13 +76,15 @@ void install(const AgentJob& job) {
 
 }  // namespace
 
-void installAgent() { install(currentJob()); }
+void installAgent() { install(jobWithoutFolders(launchAtLogin())); }
 
 void removeAgent() { platformBackend()->remove(); }
 
-void syncAgentWithConfig() {
+void syncAgentWithConfig() { syncAgentWithConfig(SettingsReading::now()); }
+
+void syncAgentWithConfig(const SettingsReading& settings) {
   // launchAtLogin reads true when never set, so a fresh user gets an agent.
-  const bool wanted = scheduleOn() || thresholdOn() || launchAtLogin();
+  const bool wanted = settings.scheduleOn() || settings.thresholdOn() || settings.launchAtLogin();
   const bool installed = agentInstalled();
   if (!wanted) {
     if (installed) removeAgent();
@@ -89,8 +94,12 @@ void syncAgentWithConfig() {
   // one that replaced a build) or lacks an entry this version writes is written anew, so
   // the agent follows the program that runs. Values that follow the settings stay as they
   // were installed.
-  const AgentJob job = currentJob();
-  if (!installed || !platformBackend()->current(job)) install(job);
+  const AgentJob job = jobWithoutFolders(settings.launchAtLogin());
+  // The writable folders are found only when they are written, or when judging the
+  // registration needs them: finding them resolves every folder a clean may sweep, hundreds
+  // of lookups that a check finding its agent current, as nearly every check does, would
+  // make for nothing.
+  if (!installed || !platformBackend()->current(job, checkFolders)) install(job);
 }
 
 }  // namespace Cz

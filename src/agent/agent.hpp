@@ -23,6 +23,11 @@ void removeAgent();
 // Installs or removes the agent when the settings and the registration disagree.
 void syncAgentWithConfig();
 
+// The same with the settings of a reading the caller holds: the check reads the store once
+// for everything it decides.
+class SettingsReading;
+void syncAgentWithConfig(const SettingsReading& settings);
+
 // Decides whether an automatic clean is due and runs at most one. False when one was due
 // but refused because the keep list cannot be read (core/records.hpp: doClean logs it).
 // After a clean, it tells the desktop what it freed when there is something to tell

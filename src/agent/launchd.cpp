@@ -51,7 +51,8 @@ class Launchd final : public SchedulerBackend {
     detail::removeFile(plist_);
   }
 
-  bool current(const AgentJob& job) const override {
+  // The property list names no folders.
+  bool current(const AgentJob& job, const FolderFinder&) const override {
     const std::optional<std::string> expected = launchdPlist(job);
     // Nothing better could be written; rewriting would only reload the job again and again.
     if (!expected) return true;

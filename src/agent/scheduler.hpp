@@ -3,6 +3,7 @@
 // systemd's user manager on Linux. Both are compiled everywhere so each can be tested on
 // any machine; the writers take plain values, so what a backend writes can be checked
 // without the settings store.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct AgentJob {
   // registration's. Where the scheduler can, everything else is read-only to the job.
   std::vector<std::string> writableFolders = {};
 };
+
+// Finds the folders a job writes in (AgentJob::writableFolders) when asked.
+using FolderFinder = std::function<std::vector<std::string>()>;
 
 class SchedulerBackend {
  public:
@@ -44,7 +48,12 @@ class SchedulerBackend {
   // settings or the environment (start at login, the paths of the log and of the folders)
   // are not compared, so a window and a check that see different environments never take
   // turns rewriting it.
-  virtual bool current(const AgentJob& job) const = 0;
+  bool current(const AgentJob& job) const;
+
+  // The same for `job` with the writable folders that `writableFolders` finds, in place of
+  // its own; it is called only when the answer depends on them (whether the registration
+  // must name any), since finding them resolves every folder a clean may sweep.
+  virtual bool current(const AgentJob& job, const FolderFinder& writableFolders) const = 0;
 };
 
 // launchd: the property list at `plistPath`, loaded and unloaded with `launchctl`.

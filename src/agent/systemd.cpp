@@ -34,6 +34,23 @@ std::string systemdCondition(const std::string& executable) {
   return "ConditionFileIsExecutable=" + unitSpecifierEscape(executable);
 }
 
+// The key of the line that lists the folders the check may write in.
+constexpr std::string_view kReadWritePaths = "ReadWritePaths=";
+
+// That line for `folders`, with its line feed; "" when it can name none of them. Quoted like
+// ExecStart's words. "-": a folder that does not exist (no Flatpak, no ~/Library on Linux)
+// is skipped instead of failing the start. A folder the unit file cannot carry is left out:
+// it stays read-only, which only makes a clean smaller.
+std::string readWritePaths(const std::vector<std::string>& folders) {
+  std::string writable;
+  for (const std::string& folder : folders) {
+    if (!unitRepresentable(folder)) continue;
+    if (!writable.empty()) writable += ' ';
+    writable += unitQuotedWord("-" + folder);
+  }
+  return writable.empty() ? std::string() : std::string(kReadWritePaths) + writable + "\n";
+}
+
 class Systemd final : public SchedulerBackend {
  public:
   Systemd(std::string folder, std::string systemctl)
@@ -71,23 +88,31 @@ class Systemd final : public SchedulerBackend {
     systemctl({"daemon-reload"});
   }
 
-  bool current(const AgentJob& job) const override {
-    const std::optional<std::string> service = systemdService(job);
+  bool current(const AgentJob& job, const FolderFinder& writableFolders) const override {
+    // Everything but the folders, which are judged below.
+    AgentJob named = job;
+    named.writableFolders.clear();
+    const std::optional<std::string> service = systemdService(named);
     // Nothing better could be written; rewriting would only reload the job again and again.
     if (!service) return true;
+    const platform::FileText unit = platform::readFileText(servicePath());
     // Both lines that name the program are compared whole: a condition on another path
     // would skip every check.
-    return holdsUnit(servicePath(), *service, {systemdExecStart(job.executable), systemdCondition(job.executable)}) &&
-           holdsUnit(registrationFile(), systemdTimer(job.runAtLoad), {});
+    if (!holdsUnit(unit, *service, {systemdExecStart(job.executable), systemdCondition(job.executable)}))
+      return false;
+    // Which folders the line lists follows the environment and is not compared; a service
+    // without the line is current only while there is no folder it could list.
+    if (!detail::holds(unit.text, {{}, {std::string(kReadWritePaths)}}) && !readWritePaths(writableFolders()).empty())
+      return false;
+    return holdsUnit(platform::readFileText(registrationFile()), systemdTimer(job.runAtLoad), {});
   }
 
  private:
   std::string servicePath() const { return folder_ + "/" + serviceUnitName(); }
 
-  // Whether the unit at `path` has the sections and keys of `unit`, and the lines `exact`
-  // as they are.
-  static bool holdsUnit(const std::string& path, const std::string& unit, std::vector<std::string> exact) {
-    const platform::FileText file = platform::readFileText(path);
+  // Whether the unit read into `file` has the sections and keys of `unit`, and the lines
+  // `exact` as they are.
+  static bool holdsUnit(const platform::FileText& file, const std::string& unit, std::vector<std::string> exact) {
     if (!file.complete) return false;
     detail::RequiredLines required;
     required.exact = std::move(exact);
@@ -122,15 +147,6 @@ std::optional<std::string> systemdService(const AgentJob& job) {
   // An append: path is taken verbatim up to the end of the line: no quotes, no escapes,
   // blanks kept; only specifiers are expanded.
   const std::string log = "append:" + unitSpecifierEscape(job.logFile);
-  // Quoted like ExecStart's words. "-": a folder that does not exist (no Flatpak, no
-  // ~/Library on Linux) is skipped instead of failing the start. A folder the unit file
-  // cannot carry is left out: it stays read-only, which only makes a clean smaller.
-  std::string writable;
-  for (const std::string& folder : job.writableFolders) {
-    if (!unitRepresentable(folder)) continue;
-    if (!writable.empty()) writable += ' ';
-    writable += unitQuotedWord("-" + folder);
-  }
   return "[Unit]\n"
          "Description=Tavrin automatic cleaning check\n"
          "Documentation=man:tavrin(1)\n" +
@@ -157,7 +173,7 @@ std::optional<std::string> systemdService(const AgentJob& job) {
          // and no setting that fails a unit where user namespaces are refused.
          "NoNewPrivileges=yes\n"
          "ProtectSystem=strict\n" +
-         (writable.empty() ? std::string() : "ReadWritePaths=" + writable + "\n") +
+         readWritePaths(job.writableFolders) +
          // seccomp filters refusing what a clean never does.
          "RestrictSUIDSGID=yes\n"
          "RestrictNamespaces=yes\n"

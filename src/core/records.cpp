@@ -62,7 +62,10 @@ void log(const std::string& message) {
 }
 
 std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details) {
-  const CleanSetup setup = cleanSetup();
+  return doClean(reason, cleanSetup(), details);
+}
+
+std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& setup, Cleaner::Details* details) {
   if (setup.keepLost) {
     log("清理（" + reason + "）：" + keepLostText());
     return std::nullopt;

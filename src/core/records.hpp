@@ -17,4 +17,10 @@ void log(const std::string& message);
 // "清理（<reason>）：" and keepLostText() instead, and returns nullopt.
 std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details = nullptr);
 
+struct CleanSetup;
+// The same clean of `setup`, which the caller took from a reading of the store it holds
+// (core/settings.hpp: cleanSetup), so that it reads the store no second time.
+std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& setup,
+                                   Cleaner::Details* details = nullptr);
+
 }  // namespace Cz

@@ -10,6 +10,7 @@
 #include "core/identifiers.hpp"
 #include "core/keep_value.hpp"
 #include "core/path_text.hpp"
+#include "core/settings_reading.hpp"
 #include "core/store.hpp"
 
 namespace Cz {
@@ -19,11 +20,6 @@ doc::Json stored() { return Store::standard().read(); }
 
 void store(std::string_view key, doc::Json value) {
   Store::standard().update([&](doc::Json& d) { doc::put(d, key, std::move(value)); });
-}
-
-// A stored count below 1 hour or 1 percent would make the trigger fire on every check.
-std::int64_t atLeastOne(std::optional<std::int64_t> value, std::int64_t fallback) {
-  return value && *value >= 1 ? *value : fallback;
 }
 
 // The stored selection when it is a non-empty map of booleans.
@@ -87,19 +83,19 @@ bool writeSettings(const SettingsChange& change) {
   });
 }
 
-bool scheduleOn() { return doc::getBool(stored(), kScheduleOn).value_or(false); }
+bool scheduleOn() { return SettingsReading::now().scheduleOn(); }
 void setScheduleOn(bool value) { writeSettings({.scheduleOn = value}); }
 
-std::int64_t scheduleHours() { return atLeastOne(doc::getInt(stored(), kScheduleHours), 6); }
+std::int64_t scheduleHours() { return SettingsReading::now().scheduleHours(); }
 void setScheduleHours(std::int64_t value) { writeSettings({.scheduleHours = value}); }
 
-bool thresholdOn() { return doc::getBool(stored(), kThresholdOn).value_or(false); }
+bool thresholdOn() { return SettingsReading::now().thresholdOn(); }
 void setThresholdOn(bool value) { writeSettings({.thresholdOn = value}); }
 
-std::int64_t thresholdPct() { return atLeastOne(doc::getInt(stored(), kThresholdPct), 10); }
+std::int64_t thresholdPct() { return SettingsReading::now().thresholdPct(); }
 void setThresholdPct(std::int64_t value) { writeSettings({.thresholdPct = value}); }
 
-bool launchAtLogin() { return doc::getBool(stored(), kLaunchAtLogin).value_or(true); }
+bool launchAtLogin() { return SettingsReading::now().launchAtLogin(); }
 void setLaunchAtLogin(bool value) { writeSettings({.launchAtLogin = value}); }
 
 bool catOn(const CatMap& selection, std::string_view key) {
@@ -110,7 +106,7 @@ bool catOn(const CatMap& selection, std::string_view key) {
 CatMap cats() { return catsOf(stored()); }
 void setCats(const CatMap& value) { writeSettings({.cats = value}); }
 
-std::optional<Date> lastAuto() { return doc::getDate(stored(), kLastAuto); }
+std::optional<Date> lastAuto() { return SettingsReading::now().lastAuto(); }
 void setLastAuto(std::optional<Date> value) {
   Store::standard().update([&](doc::Json& d) {
     if (value) doc::put(d, kLastAuto, dates::encode(*value));
@@ -171,7 +167,10 @@ bool agentInstalled() {
 
 CleanSetup cleanSetup() {
   // One read for the selection, the keep list and whether the list is lost.
-  const StoreReading reading = Store::standard().load();
+  return cleanSetup(Store::standard().load());
+}
+
+CleanSetup cleanSetup(const StoreReading& reading) {
   const CatMap selected = catsOf(reading.doc);
   CleanSetup setup;
   setup.keepLost = reading.keepLost;

@@ -123,6 +123,9 @@ struct CleanSetup {
   bool keepLost = false;
 };
 CleanSetup cleanSetup();
+// The same from a reading of the store the caller holds (core/store.hpp).
+struct StoreReading;
+CleanSetup cleanSetup(const StoreReading& reading);
 // cleanSetup().config.
 Cleaner::Config cleanConfig();
 

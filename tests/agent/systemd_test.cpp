@@ -426,6 +426,29 @@ TEST_F(SystemdCurrent, EveryLineItWritesIsNeeded) {
   EXPECT_TRUE(current());
 }
 
+TEST_F(SystemdCurrent, TheFoldersTheCheckWritesInAreLookedForOnlyWhenTheServiceListsNone) {
+  // Finding them resolves every folder a clean may sweep; which ones the service lists is
+  // not compared anyway.
+  int looked = 0;
+  const auto finding = [&looked](std::vector<std::string> folders) -> Cz::FolderFinder {
+    return [&looked, folders] {
+      ++looked;
+      return folders;
+    };
+  };
+  EXPECT_TRUE(backend->current(linuxJob(true), finding({"/home/ana/.cache"})));
+  EXPECT_EQ(looked, 0);
+  // Written when there was no folder to list, the service lacks the line: it stays current
+  // while there is still none the unit could carry, and is outdated once there is one.
+  Cz::AgentJob none = linuxJob(true);
+  none.writableFolders.clear();
+  ASSERT_TRUE(backend->write(none));
+  EXPECT_TRUE(backend->current(linuxJob(true), finding({})));
+  EXPECT_TRUE(backend->current(linuxJob(true), finding({"/bad\xc3"})));
+  EXPECT_FALSE(backend->current(linuxJob(true), finding({"/home/ana/.cache"})));
+  EXPECT_EQ(looked, 3);
+}
+
 TEST_F(SystemdCurrent, AMissingUnitIsNot) {
   std::filesystem::remove(service);
   EXPECT_FALSE(current());
