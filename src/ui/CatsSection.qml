@@ -107,11 +107,8 @@ ColumnLayout {
                         compact: true
                         Accessible.name: entry.modelData.title
                         Accessible.description: entry.modelData.sub
-                        // A key missing from the map counts as on.
-                        checked: {
-                            const on = section.m.settings.cats[entry.modelData.key];
-                            return on === undefined ? true : on;
-                        }
+                        // Read again whenever the selection changes.
+                        checked: section.m.settings.cats, section.m.settings.catOn(entry.modelData.key)
                         onToggled: {
                             section.m.settings.setCat(entry.modelData.key, checked);
                             section.m.settings.save();

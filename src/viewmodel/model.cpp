@@ -7,6 +7,7 @@
 
 #include "agent/agent.hpp"
 #include "core/category_texts.hpp"
+#include "core/decimal_text.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
 #include "core/version.hpp"
@@ -61,7 +62,7 @@ QVariantMap Model::agentState() const {
 
 QString Model::fmt(qint64 bytes) const { return QString::fromStdString(Cleaner::fmt(bytes)); }
 
-QString Model::percent1(double value) const { return QString::number(value, 'f', 1); }
+QString Model::percent1(double value) const { return QString::fromStdString(Cz::oneDecimal(value)); }
 
 QString Model::thresholdEstimate(qint64 total, qint64 pct) const {
   const double product = static_cast<double>(total) * static_cast<double>(pct) / 100.0;

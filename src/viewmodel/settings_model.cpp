@@ -42,6 +42,8 @@ void SettingsModel::setThresholdPct(qint64 value) {
 void SettingsModel::setLaunchAtLogin(bool value) {
   change(shown_.launchAtLogin, value, &SettingsModel::launchAtLoginChanged);
 }
+bool SettingsModel::catOn(const QString& key) const { return Cz::catOn(toCatMap(shown_.cats), key.toStdString()); }
+
 void SettingsModel::setCats(const QVariantMap& value) { change(shown_.cats, value, &SettingsModel::catsChanged); }
 
 void SettingsModel::setCat(const QString& key, bool on) {

@@ -37,6 +37,8 @@ class SettingsModel : public QObject {
   void setCats(const QVariantMap& value);
   // One entry of cats.
   Q_INVOKABLE void setCat(const QString& key, bool on);
+  // Whether cats has the category `key` on (one it does not name counts as on).
+  Q_INVOKABLE bool catOn(const QString& key) const;
 
   // Writes what the window changed of the six since they were read or last saved, in one
   // transaction of the store, then brings the agent in line with them.

@@ -133,7 +133,7 @@ TestCase {
         compare(part("freeText").text, "123.45 GB");  // until the next refresh
         view.m.disk.refresh();
         compare(part("freeText").text, "2.5 GB");
-        compare(part("freePercentText").text, "（0.3%）");
+        compare(part("freePercentText").text, "（0.2%）");  // "%.1f", as --status: an exact half to even
         compare(part("totalText").text, "共 1 TB");
         compare(part("diskStatus").text, "已经低于你设的 10% 了 → 下一次后台检查（≤10 分钟）会自动清理");
         compare(part("estimateText").text, "≈ 剩余 100 GB 时开始清理");
