@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/keep_argument.hpp"
 #include "app/qt_options.hpp"
 
 namespace app {
@@ -16,12 +17,15 @@ struct Switch {
 };
 
 // In the order in which they win. --help and --preview come first wherever they stand: a
-// user who adds either to another switch expects nothing to change. The five switches of
-// the agent and the command line keep their fixed order among themselves.
+// user who adds either to another switch expects nothing to change. An edit of the keep
+// list comes next, before any clean: "--keep ~/x --clean" must not remove ~/x. The five
+// switches of the agent and the command line keep their fixed order among themselves.
 constexpr Switch kSwitches[] = {
     {"--help", Job::Help},
     {"-h", Job::Help},
     {"--preview", Job::Preview},
+    {"--keep", Job::Keep},
+    {"--forget", Job::Forget},
     {"--check", Job::Check},
     {"--clean", Job::Clean},
     {"--status", Job::Status},
@@ -41,7 +45,7 @@ std::optional<std::size_t> rankOf(std::string_view arg) {
 
 bool isSwitch(std::string_view arg) { return arg == kJson || rankOf(arg).has_value(); }
 
-Request refused(std::string why) { return {Job::Refused, false, std::move(why)}; }
+Request refused(std::string why) { return {Job::Refused, false, std::move(why), {}}; }
 
 }  // namespace
 
@@ -49,13 +53,24 @@ Request readArguments(const std::vector<std::string>& args) {
   std::size_t winner = std::size(kSwitches);
   bool json = false;
   bool report = false;  // --preview or --clean, which --json goes with
+  const Switch* edit = nullptr;  // --keep or --forget, which the paths after it go to
+  std::vector<std::string> paths;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == kJson) {
       json = true;
     } else if (const auto rank = rankOf(arg)) {
+      const Switch& found = kSwitches[*rank];
       winner = std::min(winner, *rank);
-      report = report || kSwitches[*rank].job == Job::Preview || kSwitches[*rank].job == Job::Clean;
+      report = report || found.job == Job::Preview || found.job == Job::Clean;
+      if (found.job == Job::Keep || found.job == Job::Forget) {
+        if (edit && edit->job != found.job) return refused("--keep 与 --forget 不能一起使用");
+        edit = &found;
+      }
+    } else if (edit && !arg.starts_with('-')) {
+      KeepArgument path = readKeepArgument(edit->name, arg);
+      if (path.entry.empty()) return refused(std::move(path.refusal));
+      paths.push_back(std::move(path.entry));
     } else if (arg.starts_with('-')) {
       const std::size_t span = qtOptionSpan(args, i);
       if (span == 0) return refused("不认识的开关 " + arg);
@@ -65,8 +80,9 @@ Request readArguments(const std::vector<std::string>& args) {
     }
   }
   if (json && !report) return refused("--json 只能与 --preview 或 --clean 一起使用");
+  if (edit && edit->job == Job::Forget && paths.empty()) return refused("--forget 后面要有路径");
   if (winner == std::size(kSwitches)) return {};
-  return {kSwitches[winner].job, json, {}};
+  return {kSwitches[winner].job, json, {}, std::move(paths)};
 }
 
 }  // namespace app

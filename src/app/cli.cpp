@@ -7,6 +7,7 @@
 #include "agent/agent.hpp"
 #include "app/arguments.hpp"
 #include "app/details_output.hpp"
+#include "app/keep_command.hpp"
 #include "cleaner/cleaner.hpp"
 #include "core/date_codec.hpp"
 #include "core/decimal_text.hpp"
@@ -28,7 +29,9 @@ constexpr const char* kUsage =
     "  --help, -h          打印本说明\n"
     "  --version           打印版本\n"
     "  --preview           列出立即清理会删除的内容，什么都不删\n"
-    "  --json              与 --preview 或 --clean 一起：以 JSON 打印每一项\n";
+    "  --json              与 --preview 或 --clean 一起：以 JSON 打印每一项\n"
+    "  --keep [路径…]      把路径（绝对路径或 ~/…）加进保留列表；不带路径时列出保留列表\n"
+    "  --forget 路径…      把路径从保留列表中去掉\n";
 
 // ISO 8601 in UTC with whole seconds, "" when there is no date.
 std::string isoUtc(const std::optional<Cz::Date>& date) {
@@ -95,12 +98,16 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
   // action (even an exception that should not happen) ends it quietly instead of letting
   // the runtime print a message and abort. Only a clean (the check's among them) or a
   // preview refused because the keep list cannot be read says why, with status 1: the user
-  // must mend the file.
+  // must mend the file. So does an edit of the keep list that did not happen, since the
+  // user asked for nothing else.
   try {
     bool done = true;
     switch (request.job) {
       case Job::Help: out << kUsage; break;
       case Job::Preview: done = printPreviewOf(request.json, out); break;
+      case Job::Keep:
+        return request.paths.empty() ? listKeep(out, err) : keepPaths(request.paths, err);
+      case Job::Forget: return forgetPaths(request.paths, err);
       case Job::Check: done = Cz::runCheck(); break;
       case Job::Clean: done = printClean(request.json, out); break;
       case Job::Status: out << statusJson() << '\n'; break;

@@ -428,6 +428,32 @@ TEST(CommandLineProcess, NoCommandLineDeletesUnasked) {
   EXPECT_FALSE(exists(Cz::logFile()));
 }
 
+// What --keep adds the clean spares, and once --forget took it out again, the clean takes.
+TEST(CommandLineProcess, KeepAndForgetEditTheListTheCleanSpares) {
+  ScratchWorld world;
+  const std::string old = world.home() + "/.Trash/old.bin";
+  testing_support::writeFile(old, 4321);
+  testing_support::setAge(old, std::chrono::system_clock::now(), 9 * kDay);
+
+  const Outcome kept = run(world, {"--keep", "~/.Trash//old.bin/"});
+  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.out + kept.err, "");
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{"~/.Trash/old.bin"});
+  const Outcome listed = run(world, {"--keep"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out, "~/.Trash/old.bin\n");
+  EXPECT_EQ(listed.err, "");
+  ASSERT_EQ(run(world, {"--clean"}).status, 0);
+  EXPECT_TRUE(exists(old));
+
+  const Outcome forgot = run(world, {"--forget", old});
+  EXPECT_EQ(forgot.status, 0);
+  EXPECT_EQ(forgot.out + forgot.err, "");
+  EXPECT_TRUE(Cz::keep().empty());
+  ASSERT_EQ(run(world, {"--clean"}).status, 0);
+  EXPECT_FALSE(exists(old));
+}
+
 TEST(CommandLineProcess, ASettingsFileNestedTooDeepIsKeptAsideAndTheCleanStillRecorded) {
   ScratchWorld world;
   const SeededHome seeded(world);

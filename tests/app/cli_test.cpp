@@ -20,6 +20,16 @@ std::vector<std::string> withProgram(std::vector<std::string> args) {
   return args;
 }
 
+// What readArguments makes of `args`: the job that runs, with no refusal.
+void expectRuns(const std::vector<std::string>& args, Job job, bool json, const std::vector<std::string>& paths) {
+  const app::Request request = app::readArguments(withProgram(args));
+  const std::string line = testing::PrintToString(args);
+  EXPECT_EQ(request.job, job) << line;
+  EXPECT_EQ(request.json, json) << line;
+  EXPECT_EQ(request.paths, paths) << line;
+  EXPECT_EQ(request.refusal, "") << line;
+}
+
 TEST(CommandLine, WhichSwitchRunsAndWhatPasses) {
   const struct {
     std::vector<std::string> args;
@@ -47,13 +57,7 @@ TEST(CommandLine, WhichSwitchRunsAndWhatPasses) {
       // A switch counts where a Qt option's value would stand.
       {{"-qwindowtitle", "--preview", "--clean"}, Job::Preview, false},
   };
-  for (const auto& c : cases) {
-    const app::Request request = app::readArguments(withProgram(c.args));
-    const std::string line = testing::PrintToString(c.args);
-    EXPECT_EQ(request.job, c.job) << line;
-    EXPECT_EQ(request.json, c.json) << line;
-    EXPECT_EQ(request.refusal, "") << line;
-  }
+  for (const auto& c : cases) expectRuns(c.args, c.job, c.json, {});
 }
 
 TEST(CommandLine, AnUnknownOptionOrAStrayJsonIsRefused) {
@@ -74,12 +78,40 @@ TEST(CommandLine, AnUnknownOptionOrAStrayJsonIsRefused) {
       {{"--", "--clean"}, "不认识的开关 --"},
       {{"--json"}, "--json 只能与 --preview 或 --clean 一起使用"},
       {{"--status", "--json"}, "--json 只能与 --preview 或 --clean 一起使用"},
+      {{"--keep", "x"}, "--keep 的路径须是绝对路径或以 ~/ 开头：“x”"},
+      {{"--help", "--keep", "~"}, "--keep 的路径须是绝对路径或以 ~/ 开头：“~”"},
+      {{"--forget", "./a"}, "--forget 的路径须是绝对路径或以 ~/ 开头：“./a”"},
+      {{"--keep", ""}, "--keep 的路径须是绝对路径或以 ~/ 开头：“”"},
+      {{"--keep", "/a/.."}, "--keep 的路径不能含 ..：“/a/..”"},
+      {{"--keep", "/a\n\xff"}, "--keep 的路径须是有效的 UTF-8：“/a\\n\\xFF”"},
+      {{"--forget"}, "--forget 后面要有路径"},
+      {{"--forget", "--preview"}, "--forget 后面要有路径"},
+      {{"--keep", "/a", "--forget", "/a"}, "--keep 与 --forget 不能一起使用"},
   };
   for (const auto& c : cases) {
     const app::Request request = app::readArguments(withProgram(c.args));
     EXPECT_EQ(request.job, Job::Refused) << testing::PrintToString(c.args);
     EXPECT_EQ(request.refusal, c.refusal);
   }
+}
+
+TEST(CommandLine, KeepAndForgetTakeThePathsAfterThem) {
+  const struct {
+    std::vector<std::string> args;
+    Job job;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {{"--keep"}, Job::Keep, {}},
+      {{"before", "--keep", "~/a", "/b//c/./", "~//d", "/"}, Job::Keep, {"~/a", "/b/c", "~/d", "/"}},
+      {{"~/", "--keep", "~/"}, Job::Keep, {"~/"}},
+      {{"--keep", "/a", "--keep", "/b"}, Job::Keep, {"/a", "/b"}},
+      // Neither a switch nor a Qt option's value is a path.
+      {{"--forget", "/a", "-platform", "offscreen", "/b", "--clean"}, Job::Forget, {"/a", "/b"}},
+      {{"--clean", "--keep", "/a"}, Job::Keep, {"/a"}},
+      {{"--keep", "/a", "--preview"}, Job::Preview, {"/a"}},
+      {{"--forget", "/a", "--help"}, Job::Help, {"/a"}},
+  };
+  for (const auto& c : cases) expectRuns(c.args, c.job, false, c.paths);
 }
 
 TEST(CommandLine, ARefusalWritesItsLineAndTheUsageAndDoesNothing) {

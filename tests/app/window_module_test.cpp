@@ -35,7 +35,8 @@ using testing_support::readText;
 const std::string kModule = fs::path(TAVRIN_WINDOW_MODULE).filename().string();
 const std::vector<std::vector<std::string>> kCommandLines = {
     {"--help"},  {"--version"}, {"--status"},  {"--preview"},         {"--preview", "--json"},
-    {"--check"}, {"--clean"},   {"--clean", "--json"}, {"--install-agent"}, {"--uninstall-agent"}};
+    {"--check"}, {"--clean"},   {"--clean", "--json"}, {"--install-agent"}, {"--uninstall-agent"},
+    {"--keep", "~/x"}, {"--keep"}, {"--forget", "~/x"}};
 
 class WindowModule : public agent_test::FakeSystemctlTest {
  protected:

@@ -92,12 +92,14 @@ manual)
   grep -q "^\.TH TAVRIN 1 .*\"Tavrin $TAVRIN_VERSION\"" "$page" || fail "the page is not of version $TAVRIN_VERSION"
   # man:tavrin(1), which the agent's service names as its documentation, finds it.
   [ "$(MANPATH=$usr/share/man man -w 1 tavrin)" = "$page" ] || fail "man -w 1 tavrin does not find $page"
-  # Every switch the program's usage text names has an entry of its own under OPTIONS.
+  # Every switch the program's usage text names has an entry of its own under OPTIONS: a
+  # tag that begins with it in bold (".B \-\-clean", or ".BI \-\-forget " path"" with
+  # what follows it).
   switches=$(HOME=$scratch "$TAVRIN_EXECUTABLE" --help | grep -oE -- '--[a-z-]+' | sort -u)
   [ -n "$switches" ] || fail "no switch in tavrin --help"
   for switch in $switches; do
-    awk -v want=".B ${switch//-/\\-}" 'prev == ".TP" && $0 == want { found = 1 } { prev = $0 }
-      END { exit !found }' "$page" || fail "no entry for $switch"
+    awk -v want="${switch//-/\\-}" 'prev == ".TP" && $1 ~ /^\.B[IR]?$/ && $2 == want { found = 1 }
+      { prev = $0 } END { exit !found }' "$page" || fail "no entry for $switch"
   done
   # The categories by key with their folders on both platforms, the files and the agent,
   # as a reader sees them (one long line per paragraph, nothing hyphenated).

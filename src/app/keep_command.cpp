@@ -1,0 +1,82 @@
+#include "app/keep_command.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "cleaner/keep.hpp"
+#include "core/identifiers.hpp"
+#include "core/path_text.hpp"
+#include "core/settings.hpp"
+#include "platform/places.hpp"
+
+namespace app {
+namespace {
+
+using List = std::vector<std::string>;
+
+// Where `entry` points, as the keep list compares it; "" when it names no path.
+std::string placeOf(const std::string& entry, const std::string& home) {
+  return Cleaner::detail::lexicallyNormal(entry.starts_with("~/") ? home + entry.substr(1) : entry);
+}
+
+int failed(std::ostream& err, const std::string& why) {
+  err << "tavrin：" << why << '\n';
+  err.flush();
+  return 1;
+}
+
+// Runs `change` on the stored list in one locked edit; `done` says whether a list has what
+// was asked. Nothing is written when the list already has it, so a repeated command leaves
+// the file untouched (and makes none where there is none).
+int edit(const std::function<void(List&)>& change, const std::function<bool(const List&)>& done,
+         std::ostream& err) {
+  const Cz::KeepReading before = Cz::keepReading();
+  if (before.lost) return failed(err, Cz::keepLostText());
+  if (done(before.entries)) return 0;
+  bool ran = false;  // the store lets no change run while it cannot keep the list
+  const List after = Cz::editKeep([&](List& list) {
+    ran = true;
+    change(list);
+  });
+  if (ran && done(after)) return 0;
+  if (Cz::keepReading().lost) return failed(err, Cz::keepLostText());
+  return failed(err, "设置文件写不进去，保留列表没有改：" + Cz::escapedPath(Cz::settingsFile()));
+}
+
+}  // namespace
+
+int keepPaths(const std::vector<std::string>& paths, std::ostream& err) {
+  const std::string home = platform::home();
+  const auto names = [&](const List& list, const std::string& path) {
+    const std::string place = placeOf(path, home);
+    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return placeOf(e, home) == place; });
+  };
+  return edit(
+      [&](List& list) {
+        for (const std::string& path : paths)
+          if (!names(list, path)) list.push_back(path);
+      },
+      [&](const List& list) {
+        return std::all_of(paths.begin(), paths.end(), [&](const std::string& p) { return names(list, p); });
+      },
+      err);
+}
+
+int forgetPaths(const std::vector<std::string>& paths, std::ostream& err) {
+  const std::string home = platform::home();
+  const auto named = [&](const std::string& entry) {
+    const std::string place = placeOf(entry, home);
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return placeOf(p, home) == place; });
+  };
+  return edit([&](List& list) { std::erase_if(list, named); },
+              [&](const List& list) { return std::none_of(list.begin(), list.end(), named); }, err);
+}
+
+int listKeep(std::ostream& out, std::ostream& err) {
+  const Cz::KeepReading reading = Cz::keepReading();
+  for (const std::string& entry : reading.entries) out << Cz::escapedPath(entry) << '\n';
+  out.flush();
+  return reading.lost ? failed(err, Cz::keepLostText()) : 0;
+}
+
+}  // namespace app
