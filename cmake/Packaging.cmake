@@ -40,5 +40,8 @@ qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, fonts-noto-cjk
 libsystemd0")
 # A Wayland session shows the window natively with it, through XWayland without it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# The window module lies in /usr/lib/tavrin, which the dynamic linker never searches, so
+# the package needs no ldconfig call (deb_without_ldconfig.cmake says why it is taken out).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_without_ldconfig.cmake)
 
 include(CPack)

@@ -25,7 +25,24 @@ expected_files() {
     "$1/share/applications/$id.desktop" \
     "$1/share/icons/hicolor/scalable/apps/$id.svg" \
     "$1/share/metainfo/$id.metainfo.xml" \
-    "$1/share/man/man1/tavrin.1" | sort
+    "$1/share/man/man1/tavrin.1.gz" \
+    "$1/share/bash-completion/completions/tavrin" \
+    "$1/share/doc/tavrin/copyright" "$1/share/doc/tavrin/changelog.gz" | sort
+}
+# The switches `tavrin --help` lists, one a line: each line of its table that begins with
+# a dash gives one, or two (--help, -h).
+help_switches() {
+  HOME=$scratch "$TAVRIN_EXECUTABLE" --help | grep -E '^  -' | grep -oE -- '(^  |, )-{1,2}[a-z][a-z-]*' |
+    sed 's/^[ ,]*//' | sort -u
+}
+# Whether `file` was compressed as Debian asks (gzip -9n): gzip, no file name stored and no
+# time, so that the same text always gives the same bytes.
+reproducible_gzip() {
+  gzip -t "$1" || return 1
+  local head
+  head=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
+  # Magic 1f8b, method 08, flags without FNAME (08), then a zero time.
+  [[ $head == 1f8b08* ]] && (( (0x${head:6:2} & 0x08) == 0 )) && [ "${head:8:8}" = 00000000 ]
 }
 # Files and links below `folder`, relative to it, sorted.
 listing() { (cd "$1" && find . \( -type f -o -type l \) -printf '%P\n' | sort); }
@@ -57,7 +74,12 @@ desktop-entry)
   report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
   # Hints (such as two main categories, which System;Utility are) are advice, not faults.
   if grep -E ': (error|warning):' <<<"$report"; then fail "desktop-file-validate complains"; fi
-  for line in Type=Application Name=Tavrin Exec=tavrin "Icon=$id" "Categories=System;Utility;" Terminal=false; do
+  # Qt's X11 platform names the window's class (WM_CLASS) after the application name the
+  # window sets, which is how a task bar finds the window's entry.
+  wm_class=$(sed -n 's/.*setApplicationName(QStringLiteral("\([^"]*\)")).*/\1/p' "$TAVRIN_SOURCE_DIR"/src/app/window_main.cpp)
+  [ -n "$wm_class" ] || fail "no application name in src/app/window_main.cpp"
+  for line in Type=Application Name=Tavrin Exec=tavrin "Icon=$id" "Categories=System;Utility;" Terminal=false \
+      "StartupWMClass=$wm_class"; do
     grep -qxF "$line" "$entry" || fail "no line $line in $entry"
   done
   # A Chinese comment: at least one CJK character after Comment[zh_CN]=.
@@ -79,27 +101,34 @@ metainfo)
   [ "$(value '/component/provides/binary')" = tavrin ] || fail "provides no binary tavrin"
   [[ $(value "/component/screenshots/screenshot[@type='default']/image") == https://* ]] ||
     fail "no default screenshot at an https address"
+  # The screenshot's size is that of docs/window.png, the picture it publishes.
+  size=$(python3 -c 'import struct, sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read(24)[16:24]))' \
+    "$TAVRIN_SOURCE_DIR/docs/window.png")
+  image="/component/screenshots/screenshot[@type='default']/image"
+  [ "$(value "$image/@width")x$(value "$image/@height")" = "$size" ] || fail "the screenshot's size is not $size"
+  [ -n "$(value /component/project_license)" ] || fail "no project_license"
   ;;
 manual)
   need mandoc mandoc
   need man man-db
   usr=$(installed_usr)
-  page=$usr/share/man/man1/tavrin.1
+  page=$usr/share/man/man1/tavrin.1.gz
+  reproducible_gzip "$page" || fail "$page is not compressed with gzip -9n"
   lint=$(mandoc -T lint "$page" 2>&1) || true
   [ -z "$lint" ] || fail "mandoc -T lint: $lint"
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man --warnings: $warnings"
-  grep -q "^\.TH TAVRIN 1 .*\"Tavrin $TAVRIN_VERSION\"" "$page" || fail "the page is not of version $TAVRIN_VERSION"
+  zgrep -q "^\.TH TAVRIN 1 .*\"Tavrin $TAVRIN_VERSION\"" "$page" || fail "the page is not of version $TAVRIN_VERSION"
   # man:tavrin(1), which the agent's service names as its documentation, finds it.
   [ "$(MANPATH=$usr/share/man man -w 1 tavrin)" = "$page" ] || fail "man -w 1 tavrin does not find $page"
   # Every switch the program's usage text names has an entry of its own under OPTIONS: a
   # tag that begins with it in bold (".B \-\-clean", or ".BI \-\-forget " path"" with
   # what follows it).
-  switches=$(HOME=$scratch "$TAVRIN_EXECUTABLE" --help | grep -oE -- '--[a-z-]+' | sort -u)
+  switches=$(help_switches)
   [ -n "$switches" ] || fail "no switch in tavrin --help"
   for switch in $switches; do
-    awk -v want="${switch//-/\\-}" 'prev == ".TP" && $1 ~ /^\.B[IR]?$/ && $2 == want { found = 1 }
-      { prev = $0 } END { exit !found }' "$page" || fail "no entry for $switch"
+    awk -v want="${switch//-/\\-}" '(prev == ".TP" || prev == ".TQ") && $1 ~ /^\.B[IR]?$/ && $2 == want { found = 1 }
+      { prev = $0 } END { exit !found }' <(zcat "$page") || fail "no entry for $switch"
   done
   # The categories by key with their folders on both platforms, the files and the agent,
   # as a reader sees them (one long line per paragraph, nothing hyphenated).
@@ -111,6 +140,50 @@ manual)
       com.hollent.tavrin.agent.timer com.hollent.tavrin.agent.service com.hollent.tavrin.agent.plist; do
     grep -qF -- "$text" <<<"$rendered" || fail "the page does not mention $text"
   done
+  ;;
+completion)
+  usr=$(installed_usr)
+  script=$usr/share/bash-completion/completions/tavrin
+  # The keep list the completion reads lives in the scratch folder.
+  export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
+  # What the completion offers for the words given, the last the one being completed, one
+  # a line, sorted; in a bash of its own.
+  offers() {
+    bash --norc --noprofile -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+      _tavrin; printf "%s\n" "${COMPREPLY[@]}"' sh "$script" "$@" | sed '/^$/d' | sort
+  }
+  switches=$(help_switches)
+  [ -n "$switches" ] || fail "no switch in tavrin --help"
+  diff -u <(echo "$switches") <(offers tavrin "") || fail "the completion does not offer the switches of --help"
+  diff -u <(grep -- '^--k' <<<"$switches") <(offers tavrin --k) || fail "the completion of --k"
+  # After --keep, a path; after --forget, an entry of the keep list.
+  mkdir -p "$scratch/pick/folder-a"
+  [ "$(offers tavrin --keep "$scratch/pick/fo")" = "$scratch/pick/folder-a" ] || fail "no path after --keep"
+  "$usr/bin/tavrin" --keep "$scratch/pick/folder-a" '~/b' || fail "tavrin --keep"
+  [ "$(offers "$usr/bin/tavrin" --forget '~')" = '~/b' ] || fail "no keep list entry after --forget"
+  ;;
+doc)
+  need dpkg-parsechangelog dpkg-dev
+  usr=$(installed_usr)
+  doc=$usr/share/doc/tavrin
+  # A machine-readable copyright file, which names the licence of the window's face (cut
+  # from Noto Sans CJK) with the copyright that the cut face itself records.
+  head -1 "$doc/copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+  grep -qx 'License: OFL-1.1' "$doc/copyright" || fail "the copyright file lacks the licence of the window's face"
+  grep -q 'SIL OPEN FONT LICENSE Version 1.1' "$doc/copyright" || fail "the copyright file lacks the OFL's text"
+  for font in "$TAVRIN_BUILD_DIR"/src/ui/fonts/TavrinSans-*.otf; do
+    holder=$(/usr/bin/python3 -c 'import sys; from fontTools.ttLib import TTFont
+print(TTFont(sys.argv[1])["name"].getDebugName(0))' "$font" | sed 's/^© *//; s/\.$//')
+    [ -n "$holder" ] || fail "no copyright in $font"
+    grep -qxF "Copyright: $holder" "$doc/copyright" || fail "the copyright file lacks the face's 'Copyright: $holder'"
+  done
+  # A Debian changelog, compressed as Debian asks, whose newest entry is this version.
+  reproducible_gzip "$doc/changelog.gz" || fail "changelog.gz is not compressed with gzip -9n"
+  # dpkg-parsechangelog reads a file, not a pipe.
+  zcat "$doc/changelog.gz" >"$scratch/changelog"
+  version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+  [ "$version" = "$TAVRIN_VERSION" ] || fail "the changelog's newest entry is $version, not $TAVRIN_VERSION"
   ;;
 icon)
   need xmllint libxml2-utils
@@ -163,6 +236,17 @@ package)
     done
     modules=$next
   done
+  # A library in a private folder needs no ldconfig: the package has no maintainer scripts.
+  scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -vxE 'control|md5sums|' || true)
+  [ -z "$scripts" ] || fail "the package has control files beside control and md5sums: $scripts"
+  ;;
+lintian)
+  need cpack cmake
+  need lintian lintian
+  (cd "$TAVRIN_BUILD_DIR" && cpack --config CPackConfig.cmake -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) ||
+    fail "cpack: $(cat "$scratch/cpack.log")"
+  lintian --fail-on error,warning "$scratch/tavrin_${TAVRIN_VERSION}_$(dpkg --print-architecture).deb" ||
+    fail "lintian"
   ;;
 *)
   fail "no check $check"
