@@ -1,9 +1,13 @@
 // `tavrin --check`, which the agent starts every ten minutes for as long as the user is
 // logged in, as a whole process in a scratch world where nothing is due, against the same
-// check over the Qt-free libraries alone (check_alone.cpp). What it costs beyond the check
-// is the program around it: starting, loading libraries, the command line.
+// check over the Qt-free libraries alone (check_alone.cpp), and against /bin/true, the least
+// a process costs. What it costs beyond the check is the program around it: starting,
+// loading libraries, the command line. TAVRIN_BENCH_EARLIER names an earlier build's
+// executable to measure in the same rounds, for a change's figures before and after.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "agent/agent.hpp"
 #include "cases.hpp"
@@ -18,11 +22,6 @@ namespace {
 
 // One run takes milliseconds, so many more rounds than a tree case.
 constexpr int kRunsPerRun = 8;
-
-void add(Measure& m, double ours, double theirs) {
-  m.ours.add(ours);
-  m.theirs.add(theirs);
-}
 
 // What a check could change: the settings, and every file of the registration with its
 // modification time, so that even a rewrite with the same text shows.
@@ -39,25 +38,46 @@ std::string state() {
   return all;
 }
 
-// A program and the world it runs in. Each has its own: a check rewrites a registration
-// that names another executable, so in one world the two would rewrite it for each other
-// on every run.
+// A program and the world it runs in, with its figures of every measured run. Each has
+// its own world: a check rewrites a registration that names another executable, so in one
+// world two of them would rewrite it for each other on every run.
 struct Side {
-  std::string world;
+  std::string name;   // as the table names it
+  std::string world;  // "" for none
   std::vector<std::string> argv;
-  std::string before;
+  std::string before = {};
   int failed = 0;
+  Samples wall = {}, cpu = {}, peak = {};
 };
+
+ProcessRow versus(const Side& ours, const Side& reference) {
+  return {ours.name,
+          reference.name,
+          {{"wall", false, ours.wall, reference.wall},
+           {"CPU", false, ours.cpu, reference.cpu},
+           {"peak RSS (VmHWM)", true, ours.peak, reference.peak}}};
+}
 
 }  // namespace
 
 CaseResult caseCheck(const Context& ctx) {
   CaseResult res;
-  Side ours{ctx.scratch + "/check-world", {TAVRIN_EXECUTABLE, "--check"}, {}};
-  Side theirs{ctx.scratch + "/check-alone-world", {TAVRIN_CHECK_ALONE}, {}};
+  std::vector<Side> sides = {
+      {"tavrin --check", ctx.scratch + "/check-world", {TAVRIN_EXECUTABLE, "--check"}},
+      {"check alone (Cz::runCheck() over the Qt-free libraries)", ctx.scratch + "/check-alone-world",
+       {TAVRIN_CHECK_ALONE}},
+      // The floor: fork, exec, exit, two ptrace stops.
+      {"/bin/true", "", {"/bin/true"}},
+  };
+  // An earlier build's executable, measured in the same rounds: a change to the check
+  // before and after, under the same load.
+  if (const char* earlier = std::getenv("TAVRIN_BENCH_EARLIER"); earlier && *earlier)
+    sides.push_back({std::string("`") + earlier + " --check` (earlier build)", ctx.scratch + "/check-earlier-world",
+                     {earlier, "--check"}});
   bool registered = true;
-  for (Side* side : {&ours, &theirs}) {
-    const World world(side->world);
+  for (Side& side : sides) {
+    if (side.world.empty()) continue;
+    const World world(side.world);
     // Nothing is due, as on almost every run: the schedule cleaned a moment ago, and the
     // threshold lies below any free share but a full disk's. The first check registers the
     // agent as the program itself does, so the next ones find nothing to synchronise either.
@@ -66,45 +86,34 @@ CaseResult caseCheck(const Context& ctx) {
     Cz::setLastAuto(std::chrono::system_clock::now());
     Cz::setThresholdOn(true);
     Cz::setThresholdPct(1);
-    measureProcess(side->argv, ctx.scratch);
+    measureProcess(side.argv, ctx.scratch);
     registered = registered && Cz::agentInstalled();
-    side->before = state();
+    side.before = state();
   }
 
-  ProcessRow row{"tavrin --check", "check alone (Cz::runCheck() over the Qt-free libraries)",
-                 {{"wall", false, {}, {}}, {"CPU", false, {}, {}}, {"peak RSS (VmHWM)", true, {}, {}}}};
-  Samples floorWall, floorCpu, floorPeak;
-  const auto run = [&ctx](Side& side) {
-    const World world(side.world);
-    const ProcessCost cost = measureProcess(side.argv, ctx.scratch);
-    if (cost.exitCode != 0) ++side.failed;
-    return cost;
-  };
   rounds("check", ctx.warmups, ctx.runs * kRunsPerRun, [&](bool measured) {
-    const ProcessCost o = run(ours);
-    const ProcessCost t = run(theirs);
-    const ProcessCost nothing = measureProcess({"/bin/true"}, ctx.scratch);
-    if (!measured) return;
-    add(row.measures[0], o.wall, t.wall);
-    add(row.measures[1], o.cpu, t.cpu);
-    add(row.measures[2], static_cast<double>(o.peakKb), static_cast<double>(t.peakKb));
-    floorWall.add(nothing.wall);
-    floorCpu.add(nothing.cpu);
-    floorPeak.add(static_cast<double>(nothing.peakKb));
+    for (Side& side : sides) {
+      std::optional<World> world;
+      if (!side.world.empty()) world.emplace(side.world);
+      const ProcessCost cost = measureProcess(side.argv, ctx.scratch);
+      if (cost.exitCode != 0) ++side.failed;
+      if (!measured) continue;
+      side.wall.add(cost.wall);
+      side.cpu.add(cost.cpu);
+      side.peak.add(static_cast<double>(cost.peakKb));
+    }
   });
-  res.processes.push_back(row);
-  res.notes.push_back("measured the same way, /bin/true (the floor: fork, exec, exit, two ptrace stops): wall " +
-                      figureText(floorWall.median(), false) + ", CPU " + figureText(floorCpu.median(), false) +
-                      ", peak RSS " + figureText(floorPeak.median(), true) + " (medians)");
-  res.checks.push_back({ours.failed == 0 && theirs.failed == 0,
-                        "tavrin --check and the check alone exited 0 in every run" +
-                            (ours.failed + theirs.failed ? "; not in " + std::to_string(ours.failed + theirs.failed)
-                                                         : std::string())});
-  res.checks.push_back({registered, "the first check of each registered the agent"});
+  for (std::size_t i = 1; i < sides.size(); ++i) res.processes.push_back(versus(sides[0], sides[i]));
+  int failed = 0;
+  for (const Side& side : sides) failed += side.failed;
+  res.checks.push_back({failed == 0, "every program of the check case exited 0 in every run" +
+                                         (failed ? "; not in " + std::to_string(failed) : std::string())});
+  res.checks.push_back({registered, "the first check in each world registered the agent"});
   bool untouched = true;
-  for (Side* side : {&ours, &theirs}) {
-    const World world(side->world);
-    untouched = untouched && Cz::history().empty() && state() == side->before;
+  for (const Side& side : sides) {
+    if (side.world.empty()) continue;
+    const World world(side.world);
+    untouched = untouched && Cz::history().empty() && state() == side.before;
   }
   res.checks.push_back({untouched, "nothing was due: no clean recorded, the settings and every file of the "
                                    "registration as they were (a disk with less than 1% free would clean)"});
