@@ -10,9 +10,10 @@ namespace app {
 // Reads `args` (argv[0] included; arguments.hpp says how), runs the job they ask for,
 // writes its output to `out` and returns the exit status: 0 after a job, whatever it did;
 // 1 when a clean, a preview or the check's clean is refused because the keep list cannot be
-// read (core/settings.hpp: keepReading), which writes that one line to `err`; 2 for a
-// command line that is refused, which does nothing but write its one line and the usage
-// to `err`; std::nullopt for the window.
+// read (core/settings.hpp: keepReading), which writes that one line to `err`, and when an
+// edit of the keep list does not happen (keep_command.hpp); 2 for a command line that is
+// refused, which does nothing but write its one line and the usage to `err`; std::nullopt
+// for the window.
 std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ostream& out,
                                   std::ostream& err);
 
