@@ -171,7 +171,8 @@ CleanSetup cleanSetup() {
 }
 
 CleanSetup cleanSetup(const StoreReading& reading) {
-  const CatMap selected = catsOf(reading.doc);
+  // Read only: a preview writes nothing, and a missing selection means every category.
+  const CatMap selected = usableCats(reading.doc).value_or(defaultCats());
   CleanSetup setup;
   setup.keepLost = reading.keepLost;
   Cleaner::Config& config = setup.config;

@@ -506,8 +506,7 @@ TEST(CommandLineProcess, PreviewListsWhatTheCleanThenRemovesAndWritesNothing) {
   testing_support::writeFile(trash + "/two\nlines\tand\\", 1234);
   for (const char* name : {"/bad\xff\xfe name", "/two\nlines\tand\\"})
     testing_support::setAge(trash + name, std::chrono::system_clock::now(), 9 * kDay);
-  Cz::cats();  // what a first read stores, so the preview finds the store as it leaves it
-  const std::string storeBefore = readText(Cz::settingsFile());
+  ASSERT_FALSE(exists(Cz::settingsFile()));  // a fresh home: the preview must not make one
 
   const Outcome text = run(world, {"--preview"});
   ASSERT_EQ(text.status, 0);
@@ -522,7 +521,7 @@ TEST(CommandLineProcess, PreviewListsWhatTheCleanThenRemovesAndWritesNothing) {
   EXPECT_EQ(has("    " + Cleaner::fmt(1234) + "  " + trash + "/two\\nlines\\tand\\\\"), 1) << text.out;
   for (const Seed& s : seeded.seeds()) EXPECT_TRUE(exists(s.path)) << s.path;
   EXPECT_FALSE(exists(Cz::logFile()));
-  EXPECT_EQ(readText(Cz::settingsFile()), storeBefore);
+  EXPECT_FALSE(exists(Cz::settingsFile()));
 
   const Outcome previewJson = run(world, {"--preview", "--json"});
   EXPECT_EQ(previewJson.status, 0);
