@@ -103,7 +103,8 @@ Choice choose() {
   const Place temp = place(platform::tempDir(), nullptr, true);
   const Place cache = place(platform::cacheHome());
   const Place own = place(platform::withDotDotResolved(platform::userDir("DOWNLOAD")));
-  const Place ownHollent = place(own.path.empty() ? std::string() : own.path + std::string(kHollent), &own);
+  // Appended rather than concatenated: GCC 12 takes the "+" here for overlapping copies.
+  const Place ownHollent = place(own.path.empty() ? std::string() : std::string(own.path).append(kHollent), &own);
   if (!own.path.empty() && own.real != downloads.real && sweepable(own, with({&temp}), bounds)) {
     c.downloads = own.path;
     if (sweepable(ownHollent, with({&own}), bounds)) c.swept.push_back(ownHollent.path);
