@@ -7,6 +7,7 @@
 
 #include "cases.hpp"
 #include "cleaner/cleaner.hpp"
+#include "cleaner/workers.hpp"
 #include "generator.hpp"
 #include "machine.hpp"
 #include "options.hpp"
@@ -76,7 +77,7 @@ int run(const Options& opt) {
     for (const auto& [name, p] : c.probes) threads = std::max(threads, p.threads);
   if (threads > 0)
     std::printf("engine threads: %d (most seen in the process during any probed call), at most %u here "
-                "(Cleaner::workers())\n", threads, Cleaner::workers());
+                "(the walk's budget)\n", threads, Cleaner::detail::descriptorBudget(Cleaner::detail::usableCpus()).workers);
   const bool ok = printReport(results, maxRssKb());
   if (!opt.keep) dropScratch(ctx.scratch, ctx.threads);
   return ok ? 0 : 1;

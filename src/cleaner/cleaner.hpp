@@ -150,8 +150,4 @@ CleanReport run(const Config& config, Details* details = nullptr);
 // entry, a mount point).
 Details preview(const Config& config);
 
-// The most threads one sweep runs on here: one per CPU this process may use (its affinity
-// mask), fewer when open descriptors are scarce. With 1, a sweep starts no thread at all.
-unsigned workers();
-
 }  // namespace Cleaner

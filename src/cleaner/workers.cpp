@@ -104,9 +104,3 @@ DescriptorBudget budgetOfAWalk() {
 }
 
 }  // namespace Cleaner::detail
-
-namespace Cleaner {
-
-unsigned workers() { return detail::descriptorBudget(detail::usableCpus()).workers; }
-
-}  // namespace Cleaner

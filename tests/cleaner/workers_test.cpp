@@ -25,8 +25,8 @@ TEST(Workers, NeverMoreThanTheAffinityMaskOrTheMachineAllows) {
   ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
   EXPECT_GE(usableCpus(), 1u);
   EXPECT_LE(usableCpus(), static_cast<unsigned>(CPU_COUNT(&set)));
-  EXPECT_GE(Cleaner::workers(), 1u);
-  EXPECT_LE(Cleaner::workers(), usableCpus());
+  EXPECT_GE(descriptorBudget(usableCpus()).workers, 1u);
+  EXPECT_LE(descriptorBudget(usableCpus()).workers, usableCpus());
   if (std::thread::hardware_concurrency() > 0) {
     EXPECT_LE(usableCpus(), std::thread::hardware_concurrency());
   }
@@ -40,7 +40,7 @@ TEST(Workers, OneCpuInTheMaskMeansOneWorker) {
   std::thread([&] {
     pinned = cleaner_test::pinToFirstCpu();
     seen = usableCpus();
-    workers = Cleaner::workers();
+    workers = descriptorBudget(usableCpus()).workers;
   }).join();
   ASSERT_TRUE(pinned);
   EXPECT_EQ(seen, 1u);
