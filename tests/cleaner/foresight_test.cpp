@@ -48,8 +48,8 @@ TEST_F(Foresight, FoldersTheUserCannotWriteAreForeseen) {
   file(caches + "/roots/h", 300, 30 * kDay);
   file(caches + "/mine", 400, 30 * kDay);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(reachable.home())) {
-    if (entry.path().string().find("/roots") == std::string::npos)
-      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    if (entry.path().string().find("/roots") != std::string::npos) continue;
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
   }
   ASSERT_EQ(::lchown(reachable.home().c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(::chmod((trash + "/old/readonly").c_str(), 0555), 0);

@@ -196,7 +196,8 @@ TEST_P(RandomWorld, KeptPathsStayAndThePreviewIsTheClean) {
     for (const Key& item : itemsOf(preview)) EXPECT_FALSE(atOrBelow(std::get<1>(item), path)) << std::get<1>(item);
   }
   for (const auto& [path, size] : start) {
-    if (atOrBelow(path, home() + "/Documents")) EXPECT_TRUE(end.count(path)) << path;
+    if (!atOrBelow(path, home() + "/Documents")) continue;
+    EXPECT_TRUE(end.count(path)) << path;
   }
 
   EXPECT_EQ(itemsOf(clean), itemsOf(preview));
