@@ -1,10 +1,12 @@
 // The window's frames while its scan runs: `tavrin` offscreen in a scratch world whose
-// ~/Library/Caches is the benchmark's tree, so the preview it starts as it opens walks the
-// whole tree while the category rows turn their spinners. The window logs the time of
-// every frame and the end of the scan (TAVRIN_FRAME_LOG, src/app/window.cpp); after the
-// scan it keeps asking for frames for as long again, an idle baseline of the same process.
-// A frame is missed when a gap between two frames during the scan is longer than
-// kMissedAfter of the idle run's median frame interval.
+// ~/Library/Caches is the benchmark's tree, and then in one where it holds as many files
+// as items of the caches category (a million at the default size), so the preview it
+// starts as it opens walks the whole tree while the category rows turn their spinners.
+// The window logs the time of every frame and the end of the scan (TAVRIN_FRAME_LOG,
+// src/app/window.cpp); after the scan it keeps asking for frames for as long again, an
+// idle baseline of the same process, and at the end its peak memory is read. A frame is
+// missed when a gap between two frames during the scan is longer than kMissedAfter of the
+// idle run's median frame interval, or than kLongestFrame.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -12,14 +14,17 @@
 #include <sstream>
 
 #include "cases.hpp"
+#include "items_tree.hpp"
 #include "process.hpp"
+#include "walk.hpp"
 #include "world.hpp"
 
 namespace bench {
 namespace {
 
 constexpr double kMissedAfter = 3;
-constexpr double kLongest = 900;  // the most a round may take, scan and idle together
+constexpr double kLongestFrame = 0.050;  // the longest a frame may take however large the scan
+constexpr double kLongest = 900;         // the most a round may take, scan and idle together
 
 struct FrameLog {
   double scanSeen = -1;      // the window loaded, its scan running (it starts as the model is made,
@@ -89,26 +94,30 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 }  // namespace
 
-CaseResult caseFrames(const Context& ctx, const std::string& root) {
-  CaseResult res;
+namespace {
+
+// The window's rounds in a home whose ~/Library/Caches is `caches`, told of as `what`.
+void framesOver(const Context& ctx, const std::string& caches, const std::string& what, CaseResult& res) {
   const std::string base = ctx.scratch + "/frames-world";
-  homeWithCaches(base, root);
+  homeWithCaches(base, caches);
   const World world(base);
   quietWindowSettings();
   const std::string logPath = base + "/frames.log";
 
-  ProcessRow row{"tavrin, frames during its scan", "tavrin, idle after it as long",
-                 {{"longest frame gap", false, {}, {}}, {"median frame interval", false, {}, {}}}};
+  ProcessRow row{"tavrin, frames during its scan of " + what, "tavrin, idle after it as long",
+                 {{"longest frame gap", false, {}, {}},
+                  {"median frame interval", false, {}, {}},
+                  {"memory: peak; idle: resident at the end", true, {}, {}}}};
   std::string runs;
-  int noIdle = 0, unjudged = 0, missed = 0;
-  double worst = 0, worstLimit = 0;
-  rounds("frames", ctx.warmups, ctx.runs, [&](bool measured) {
+  int noIdle = 0, unjudged = 0, missed = 0, tooLong = 0;
+  double worst = 0, worstLimit = 0, longest = 0;
+  rounds("frames, " + what, ctx.warmups, ctx.runs, [&](bool measured) {
     std::filesystem::remove(logPath);
-    settle(root);
+    settle(caches);
     const double started = now();
     // Its own log times the frames: the scene graph's line a frame would only add work to each.
-    startWindow({TAVRIN_EXECUTABLE}, FirstFrame::untimed, {{"TAVRIN_FRAME_LOG", logPath}}, kLongest,
-                [&] { return idleDone(readLog(logPath)); });
+    const WindowStart window = startWindow({TAVRIN_EXECUTABLE}, FirstFrame::untimed, {{"TAVRIN_FRAME_LOG", logPath}},
+                                           kLongest, [&] { return idleDone(readLog(logPath)); });
     const FrameLog log = readLog(logPath);
     const Phases p = phases(log);
     const Samples scanGaps = gaps(p.scan), idleGaps = gaps(p.idle);
@@ -116,6 +125,8 @@ CaseResult caseFrames(const Context& ctx, const std::string& root) {
     if (!measured) return;
     row.measures[0].theirs.add(idleGaps.max());
     row.measures[1].theirs.add(idleGaps.median());
+    row.measures[2].ours.add(static_cast<double>(window.peakKb));
+    row.measures[2].theirs.add(static_cast<double>(window.rssKb));
     if (idleGaps.values.empty()) {
       ++noIdle;
     } else if (scanGaps.values.empty()) {
@@ -123,6 +134,8 @@ CaseResult caseFrames(const Context& ctx, const std::string& root) {
     } else {
       row.measures[0].ours.add(scanGaps.max());
       row.measures[1].ours.add(scanGaps.median());
+      longest = std::max(longest, scanGaps.max());
+      if (scanGaps.max() > kLongestFrame) ++tooLong;
       if (scanGaps.max() > limit) {
         ++missed;
         if (scanGaps.max() - limit > worst - worstLimit) {
@@ -135,25 +148,40 @@ CaseResult caseFrames(const Context& ctx, const std::string& root) {
             " after the window loaded, " + ms(p.span) + " after its first frame; " +
             std::to_string(scanGaps.values.size()) + " frames, longest gap " + ms(scanGaps.max()) + "; idle " +
             std::to_string(p.idle.size()) + " frames, longest gap " + ms(idleGaps.max()) + ", median " +
-            ms(idleGaps.median());
+            ms(idleGaps.median()) + "; peak memory " + figureText(static_cast<double>(window.peakKb), true) +
+            ", resident at the end " + figureText(static_cast<double>(window.rssKb), true);
   });
   res.processes.push_back(row);
-  res.notes.push_back("the window's scan of " + std::to_string(ctx.files) +
-                      " files, offscreen (software renderer), each run:" + runs);
+  res.notes.push_back("the window's scan of " + what + ", offscreen (software renderer), each run:" + runs);
   // A scan over before the window's first frame can have missed none; on a small tree it is.
   if (unjudged)
-    res.notes.push_back(std::to_string(unjudged) + " of " + std::to_string(ctx.runs) +
-                        " runs not judged: the scan ended before the window's first frame (more --files)");
-  res.checks.push_back({noIdle == 0, "the window logged its scan's end and frames after it in every run" +
+    res.notes.push_back(std::to_string(unjudged) + " of " + std::to_string(ctx.runs) + " runs of " + what +
+                        " not judged: the scan ended before the window's first frame (more --files)");
+  res.checks.push_back({noIdle == 0, what + ": the window logged its scan's end and frames after it in every run" +
                                          (noIdle ? "; not " + std::to_string(noIdle) + " times" : std::string())});
-  res.checks.push_back({missed == 0, "no frame missed during the scan: every gap between two frames from the first to "
-                                     "the one after the scan's end was at most " +
+  res.checks.push_back({missed == 0, what + ": no frame missed during the scan: every gap between two frames from the "
+                                            "first to the one after the scan's end was at most " +
                                          std::to_string(static_cast<int>(kMissedAfter)) +
                                          "x the median frame interval of the idle run after it, in every run" +
                                          (missed ? "; not " + std::to_string(missed) + " times, worst " + ms(worst) +
                                                        " against " + ms(worstLimit)
                                                  : std::string())});
+  res.checks.push_back({tooLong == 0, what + ": no gap between frames during the scan longer than " + ms(kLongestFrame) +
+                                        " (longest " + ms(longest) + ")"});
   std::filesystem::remove_all(base);
+}
+
+}  // namespace
+
+CaseResult caseFrames(const Context& ctx, const std::string& root) {
+  CaseResult res;
+  framesOver(ctx, root, "the benchmark's tree", res);
+  // The same number of files as items of one category, each a row its list could show.
+  const std::string items = ctx.scratch + "/frames-items";
+  removeTree(items, ctx.threads);
+  makeItemsTree(items, ctx.files, ctx.seed + 8, ctx.threads);
+  framesOver(ctx, items, std::to_string(ctx.files) + " items in one category", res);
+  removeTree(items, ctx.threads);
   return res;
 }
 

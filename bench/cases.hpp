@@ -75,7 +75,8 @@ CaseResult caseCheck(const Context& ctx);
 CaseResult caseWindow(const Context& ctx);
 // Case 7: the preview of a whole home against du -sb, on the tree at `root` (left as it was).
 CaseResult casePreview(const Context& ctx, const TreeModel& model, const std::string& root);
-// Case 8: the window's frames while it scans a home whose caches are the tree at `root`.
+// Case 8: the window's frames while it scans a home whose caches are the tree at `root`,
+// and one whose caches hold as many files as items of that one category.
 CaseResult caseFrames(const Context& ctx, const std::string& root);
 
 // Flushes the file system holding `path`, so that a timed run does not pay for the

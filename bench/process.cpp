@@ -151,6 +151,7 @@ WindowStart startWindow(const std::vector<std::string>& argv, FirstFrame firstFr
       result.firstFrame = since(start);
   }
   result.rssKb = statusKb("VmRSS", pid);
+  result.peakKb = statusKb("VmHWM", pid);
   kill(pid, SIGKILL);
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }

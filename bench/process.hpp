@@ -29,6 +29,7 @@ ProcessCost measureProcess(const std::vector<std::string>& argv, const std::stri
 struct WindowStart {
   double firstFrame = -1;     // spawn to the first frame rendered; -1: none before the hold ended
   std::int64_t rssKb = -1;    // VmRSS at the end of the hold
+  std::int64_t peakKb = -1;   // VmHWM then: the most it was resident until then
   std::string log;            // what the program wrote, for a message
 };
 
@@ -39,9 +40,9 @@ enum class FirstFrame { timed, untimed };
 
 // Starts argv offscreen with Qt's software scene graph (QT_QPA_PLATFORM=offscreen,
 // QT_QUICK_BACKEND=software), notes when the first frame is reported if `firstFrame` asks
-// for it, reads the resident memory `holdSeconds` after the start, and kills it. `env` adds
-// further variables to this process's environment. `enough`, when given, is asked every
-// 0.1 s and ends the hold early once it answers true.
+// for it, reads the resident memory and its peak `holdSeconds` after the start, and kills
+// it. `env` adds further variables to this process's environment. `enough`, when given, is
+// asked every 0.1 s and ends the hold early once it answers true.
 WindowStart startWindow(const std::vector<std::string>& argv, FirstFrame firstFrame,
                         const std::map<std::string, std::string>& env, double holdSeconds,
                         const std::function<bool()>& enough = {});

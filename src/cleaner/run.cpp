@@ -5,22 +5,23 @@
 #include "cleaner/category_table.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/context.hpp"
+#include "cleaner/run_listener.hpp"
 #include "platform/places.hpp"
 
 namespace Cleaner {
 namespace {
 
 // Gathers what the workers of every sweep report, for the category that runs.
-class Collector final : public detail::Listener {
+class Collector final : public RunListener {
  public:
   explicit Collector(Details& details) : details_(details) {}
 
-  void begin(std::string key) {
+  void begin(const std::string& key) override {
     std::lock_guard<std::mutex> guard(lock_);
-    details_.categories.push_back(CategoryDetail{std::move(key), {}, 0, {}});
+    details_.categories.push_back(CategoryDetail{key, {}, 0, {}});
   }
 
-  void end(const CategoryResult& result) {
+  void end(const CategoryResult& result) override {
     std::lock_guard<std::mutex> guard(lock_);
     details_.categories.back().name = result.name;
     details_.categories.back().bytes = result.freed;
@@ -42,14 +43,14 @@ class Collector final : public detail::Listener {
   std::mutex lock_;
 };
 
-CleanReport runCategories(const Config& config, const detail::Context& context, Collector* collector) {
+CleanReport runCategories(const Config& config, const detail::Context& context, RunListener* listener) {
   CleanReport report;
   try {
     for (const Category& category : kCategories) {
       if (!(config.*category.selected)) continue;  // a category switched off is not even looked at
-      if (collector) collector->begin(std::string(category.key));
+      if (listener) listener->begin(std::string(category.key));
       const CategoryResult result = category.clean(context);
-      if (collector) collector->end(result);
+      if (listener) listener->end(result);
       report.lines.push_back(reportLine(result.name, result.freed));
       report.freed += result.freed;
     }
@@ -59,11 +60,16 @@ CleanReport runCategories(const Config& config, const detail::Context& context, 
   return report;
 }
 
-// Runs the categories under a context that acts as `mode` says, filling `details`.
+// Runs the categories under a context that acts as `mode` says, telling `listener`.
+CleanReport runTold(const Config& config, detail::Context::Mode mode, RunListener& listener) {
+  const detail::Context context(mode, detail::KeepList(config.keep, platform::home()), &listener);
+  return runCategories(config, context, &listener);
+}
+
+// The same, filling `details`.
 CleanReport runDetailed(const Config& config, detail::Context::Mode mode, Details& details) {
   Collector collector(details);
-  const detail::Context context(mode, detail::KeepList(config.keep, platform::home()), &collector);
-  CleanReport report = runCategories(config, context, &collector);
+  CleanReport report = runTold(config, mode, collector);
   details.freed = report.freed;
   return report;
 }
@@ -76,6 +82,10 @@ CleanReport run(const Config& config, Details* details) {
   const detail::Context context(detail::Context::Mode::Clean, detail::KeepList(config.keep, platform::home()),
                                 nullptr);
   return runCategories(config, context, nullptr);
+}
+
+void previewTo(const Config& config, RunListener& listener) {
+  runTold(config, detail::Context::Mode::Preview, listener);
 }
 
 Details preview(const Config& config) {

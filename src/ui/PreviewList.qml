@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Tavrin.Ui
 
 // What one category would remove now, largest first: each item's path, size and age, and a
-// 保留 button that puts it on the keep list and takes it out of the preview at once.
+// 保留 button that puts it on the keep list and takes it out of the preview at once; past
+// the list's bound, a last line counts the items it leaves out.
 Sheet {
     id: sheet
     objectName: "itemsView"
@@ -31,7 +32,7 @@ Sheet {
         size: 11
         color: Theme.secondary
         text: sheet.bytes === undefined ? "正在计算…"
-                                        : itemsList.count + " 项 · 可释放 " + sheet.m.fmt(sheet.bytes)
+                                        : sheet.m.preview.itemCount + " 项 · 可释放 " + sheet.m.fmt(sheet.bytes)
     }
     ButtonList {
         id: itemsList
@@ -81,6 +82,14 @@ Sheet {
                                               () => sheet.m.preview.keepItem(itemRow.index))
             }
         }
+    }
+    Txt {
+        objectName: "itemsMore"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: sheet.m.preview.moreText
+        size: 11
+        color: Theme.secondary
     }
     Txt {
         objectName: "noItems"

@@ -29,7 +29,7 @@ Model::Model(Seams seams, QObject* parent)
     : QObject(parent),
       disk_(std::move(seams.diskInfo)),
       update_(seams.updateLimits, std::move(seams.openUrl)),
-      preview_(std::move(seams.preview), keep_),
+      preview_(std::move(seams.preview), seams.listed, keep_),
       cleaning_(disk_, preview_) {
   // Opening the window repairs a missing or superfluous agent.
   Cz::syncAgentWithConfig();

@@ -36,11 +36,13 @@ class Model : public QObject {
  public:
   // What tests replace: how long the update request may stay idle and take in all, how an
   // address is handed to the desktop (QDesktopServices by default), what a scan runs off the
-  // GUI thread, and where the disk figures come from.
+  // GUI thread and how many items of a category it lists, and where the disk figures come
+  // from.
   struct Seams {
     viewmodel::FetchLimits updateLimits;
     std::function<void(const QUrl&)> openUrl;
-    viewmodel::Scan::Preview preview = Cleaner::preview;
+    viewmodel::Scan::Preview preview = Cleaner::previewTo;
+    std::size_t listed = viewmodel::kListed;
     viewmodel::DiskModel::Source diskInfo = Cleaner::diskInfo;
   };
   // The seams of the model that the window's view makes for itself (ContentView's

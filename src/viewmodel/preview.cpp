@@ -7,8 +7,8 @@
 
 namespace viewmodel {
 
-Preview::Preview(Scan::Preview walk, KeepList& keep, QObject* parent)
-    : QObject(parent), keep_(keep), scan_(std::move(walk)) {
+Preview::Preview(Scan::Preview walk, std::size_t listed, KeepList& keep, QObject* parent)
+    : QObject(parent), keep_(keep), scan_(std::move(walk), listed) {
   connect(&scan_, &Scan::countingChanged, this, &Preview::scanningChanged);
   connect(&scan_, &Scan::landed, this, &Preview::take);
   connect(&keep_, &KeepList::edited, this, [this] { scanWith(keep_.entries()); });
@@ -23,8 +23,8 @@ void Preview::scanWith(std::vector<std::string> keep) {
   scan_.start(std::move(config));
 }
 
-void Preview::take(std::shared_ptr<Cleaner::Details> details) {
-  preview_ = std::move(details);
+void Preview::take(std::shared_ptr<Listing> listing) {
+  preview_ = std::move(listing);
   emit freeableChanged();
   if (!shownKey_.isEmpty()) showItems(shownKey_);
 }
@@ -32,23 +32,33 @@ void Preview::take(std::shared_ptr<Cleaner::Details> details) {
 QVariantMap Preview::freeable() const {
   QVariantMap bytes;
   if (preview_)
-    for (const Cleaner::CategoryDetail& category : preview_->categories)
+    for (const Listed& category : *preview_)
       bytes.insert(QString::fromStdString(category.key), static_cast<qint64>(category.bytes));
   return bytes;
 }
 
-Cleaner::CategoryDetail* Preview::previewed(const QString& key) {
+Listed* Preview::previewed(const QString& key) {
   if (!preview_) return nullptr;
   const std::string wanted = key.toStdString();
-  for (Cleaner::CategoryDetail& category : preview_->categories)
+  for (Listed& category : *preview_)
     if (category.key == wanted) return &category;
   return nullptr;
 }
 
+qint64 Preview::itemCount() const { return static_cast<qint64>(items_.rowCount() + items_.more()); }
+
+QString Preview::moreText() const {
+  if (items_.more() == 0) return {};
+  return QString::fromUtf8("及另外 %1 项，共 %2")
+      .arg(static_cast<qint64>(items_.more()))
+      .arg(QString::fromStdString(Cleaner::fmt(items_.moreBytes())));
+}
+
 void Preview::showItems(const QString& key) {
   shownKey_ = key;
-  const Cleaner::CategoryDetail* category = previewed(key);
-  items_.show(category ? category->items : std::vector<Cleaner::Item>{});
+  const Listed* category = previewed(key);
+  items_.show(category ? *category : Listed{});
+  emit itemsChanged();
 }
 
 bool Preview::keepItem(int row) {
@@ -56,8 +66,8 @@ bool Preview::keepItem(int row) {
   if (!item || !Cz::validUtf8(item->path)) return false;
   const std::string path = item->path;
   // Out of the preview at once; the scan that the edit starts confirms it.
-  if (Cleaner::CategoryDetail* category = previewed(shownKey_)) {
-    auto& items = category->items;
+  if (Listed* category = previewed(shownKey_)) {
+    auto& items = category->largest;
     const auto it = std::find_if(items.begin(), items.end(), [&](const Cleaner::Item& i) { return i.path == path; });
     if (it != items.end()) {
       category->bytes -= it->bytes;
@@ -66,6 +76,7 @@ bool Preview::keepItem(int row) {
     }
   }
   items_.remove(row);
+  emit itemsChanged();
   keep_.keep(path);
   return true;
 }

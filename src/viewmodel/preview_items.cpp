@@ -24,13 +24,12 @@ QString ageText(std::int64_t modified, std::int64_t now) {
   return QString::fromUtf8("1 小时内");
 }
 
-void PreviewItems::show(std::vector<Cleaner::Item> items) {
-  std::sort(items.begin(), items.end(), [](const Cleaner::Item& a, const Cleaner::Item& b) {
-    return a.bytes != b.bytes ? a.bytes > b.bytes : a.path < b.path;
-  });
-  if (sameItems(items, items_)) return;
+void PreviewItems::show(const Listed& category) {
+  more_ = category.more;
+  moreBytes_ = category.moreBytes;
+  if (sameItems(category.largest, items_)) return;
   beginResetModel();
-  items_ = std::move(items);
+  items_ = category.largest;
   endResetModel();
 }
 

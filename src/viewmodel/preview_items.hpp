@@ -1,6 +1,6 @@
 #pragma once
-// The items that one category would remove, as the window lists them: largest first, each
-// with its path written for people, its size and its age.
+// The items that one category would remove, as the window lists them: its largest first,
+// each with its path written for people, its size and its age, and how many it leaves out.
 #include <QAbstractListModel>
 #include <QHash>
 #include <QString>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cleaner/cleaner.hpp"
+#include "viewmodel/listing.hpp"
 
 namespace viewmodel {
 
@@ -29,12 +30,15 @@ class PreviewItems : public QAbstractListModel {
 
   using QAbstractListModel::QAbstractListModel;
 
-  // Lists `items` largest first (ties by path); when that is what it lists already,
-  // nothing changes, so a view keeps its place.
-  void show(std::vector<Cleaner::Item> items);
+  // Lists the largest items of `category`, in their order; when that is what it lists
+  // already, the rows stay, so a view keeps its place.
+  void show(const Listed& category);
   // The item of `row`, or null.
   const Cleaner::Item* at(int row) const;
   void remove(int row);
+  // The items of the category left out of the rows, and their bytes.
+  std::size_t more() const { return more_; }
+  std::int64_t moreBytes() const { return moreBytes_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -42,6 +46,8 @@ class PreviewItems : public QAbstractListModel {
 
  private:
   std::vector<Cleaner::Item> items_;
+  std::size_t more_ = 0;
+  std::int64_t moreBytes_ = 0;
 };
 
 }  // namespace viewmodel

@@ -22,7 +22,8 @@ QThreadPool& walkers() {
 
 }  // namespace
 
-Scan::Scan(Preview preview, QObject* parent) : QObject(parent), preview_(std::move(preview)) {}
+Scan::Scan(Preview preview, std::size_t listed, QObject* parent)
+    : QObject(parent), preview_(std::move(preview)), listed_(listed) {}
 
 void Scan::start(Cleaner::Config config) {
   config_ = std::move(config);
@@ -45,18 +46,20 @@ void Scan::launch() {
   // The result goes to the application object, which outlives any Scan, and the guard
   // drops it when this one has gone meanwhile.
   QPointer<Scan> self(this);
-  walkers().start([self, generation = generation_, preview = preview_, config = config_] {
-    auto details = std::make_shared<Cleaner::Details>(preview(config));
+  walkers().start([self, generation = generation_, preview = preview_, listed = listed_, config = config_] {
+    ListingListener listener(listed);
+    preview(config, listener);
+    auto listing = std::make_shared<Listing>(std::move(listener).take());
     if (QCoreApplication* application = QCoreApplication::instance())
       QMetaObject::invokeMethod(
-          application, [self, generation, details = std::move(details)]() mutable {
-            if (self) self->land(generation, std::move(details));
+          application, [self, generation, listing = std::move(listing)]() mutable {
+            if (self) self->land(generation, std::move(listing));
           },
           Qt::QueuedConnection);
   });
 }
 
-void Scan::land(quint64 generation, std::shared_ptr<Cleaner::Details> details) {
+void Scan::land(quint64 generation, std::shared_ptr<Listing> listing) {
   running_ = false;
   if (waiting_) {
     launch();
@@ -64,7 +67,7 @@ void Scan::land(quint64 generation, std::shared_ptr<Cleaner::Details> details) {
   }
   if (generation != generation_) return;
   counting_ = false;
-  emit landed(std::move(details));
+  emit landed(std::move(listing));
   emit countingChanged();
 }
 

@@ -104,6 +104,7 @@ TestCase {
         compare(part("itemPath", listRow(list, 0)).text, big);  // largest first
         compare(part("itemFacts", listRow(list, 0)).text, view.m.fmt(8000) + " · 30 天前");
         compare(part("itemPath", listRow(list, 1)).text, small);
+        verify(!part("itemsMore", sheet).visible);  // every item listed
 
         mouseClick(listRow(list, 0).button);
         // At once: out of the list and off the row, and on the stored keep list.
@@ -116,6 +117,34 @@ TestCase {
         compare(list.count, 1);
         compare(sizeText("caches"), freeing(100));
         compare(part("itemsSummary", sheet).text, "1 项 · " + freeing(100));
+    }
+
+    function test_aLongListCountsWhatItLeavesOut() {
+        world.listUpTo(2);
+        ScratchFiles.oldFile("Library/Caches/small", 100);
+        ScratchFiles.oldFile("Library/Caches/middle", 200);
+        const big = ScratchFiles.oldFile("Library/Caches/big", 8000);
+        ScratchFiles.oldFile("Library/Caches/large", 4000);
+        open();
+        compare(sizeText("caches"), freeing(12300));  // every item counted
+        mouseClick(part("catSize", row("caches")));
+        const sheet = part("itemsView");
+        const list = part("itemsList", sheet);
+        compare(list.count, 2);
+        compare(part("itemPath", listRow(list, 0)).text, big);
+        compare(part("itemsSummary", sheet).text, "4 项 · " + freeing(12300));
+        const more = part("itemsMore", sheet);
+        verify(more.visible);
+        compare(more.text, "及另外 2 项，共 " + view.m.fmt(300));
+        verify(!part("noItems", sheet).visible);
+        // Keeping one of the listed takes it off at once; the next scan lists the next.
+        mouseClick(listRow(list, 0).button);
+        compare(list.count, 1);
+        compare(sizeText("caches"), freeing(4300));
+        tryCompare(view.m.preview, "scanning", false, patience);
+        compare(list.count, 2);
+        compare(more.text, "及另外 1 项，共 " + view.m.fmt(100));
+        compare(part("itemsSummary", sheet).text, "3 项 · " + freeing(4300));
     }
 
     function test_theListByKeyboard() {

@@ -45,11 +45,13 @@ class UiWorld : public QObject {
   }
 
   // A fresh user whose download server does not answer, in the platform's palette, with
-  // the world's own temporary folder and 123.45 GB free of 500 GB (24.7 %).
+  // the world's own temporary folder, 123.45 GB free of 500 GB (24.7 %) and lists of a
+  // category's items as long as the program's.
   Q_INVOKABLE void reset() {
     server_.reset();
     qt_->reset();
     setDisk(123'450'000'000, 500'000'000'000);
+    listUpTo(viewmodel::kListed);
     setenv("TMPDIR", qt_->world().tmp().c_str(), 1);
     QGuiApplication::setPalette(platformPalette_);
   }
@@ -114,6 +116,8 @@ class UiWorld : public QObject {
   // The figures that the models of views read from now on, at once and on every refresh.
   Q_INVOKABLE void setDisk(qint64 free, qint64 total) { disk_ = {free, total}; }
   Cleaner::DiskInfo disk() const { return disk_; }
+  // How many items of a category the lists of views made from now on show.
+  Q_INVOKABLE void listUpTo(int items) { Model::viewSeams().listed = static_cast<std::size_t>(items); }
 
   Q_INVOKABLE void serveManifest(const QString& body) {
     server_ = std::make_unique<vm_test::HttpServer>();

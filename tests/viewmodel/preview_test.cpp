@@ -91,8 +91,45 @@ TEST_F(PreviewTest, ACategorysItemsComeLargestFirstWithSizeAndAge) {
             Cleaner::fmt(8000));
   EXPECT_EQ(items->data(items->index(0, 0), viewmodel::PreviewItems::AgeRole).toString(),
             QString::fromUtf8("30 天前"));
+  EXPECT_EQ(model->preview()->itemCount(), 2);
+  EXPECT_EQ(model->preview()->moreText(), QString());  // every item listed
   model->preview()->showItems("trash");
   EXPECT_EQ(items->rowCount(), 0);
+}
+
+// Ten items of one category against a list of three: 900, 800 and the 700 whose path
+// comes first; the other seven only counted, and the row still counts them all.
+TEST_F(PreviewTest, ACategoryListsItsLargestUpToTheBoundAndCountsTheRest) {
+  std::vector<std::string> sized;  // sized[i] holds (i + 1) × 100 bytes
+  for (int i = 1; i <= 9; ++i) sized.push_back(oldFile("Library/Caches/f" + std::to_string(i), i * 100));
+  const std::string tie = oldFile("Library/Caches/e7", 700);
+  Model::Seams seams;
+  seams.listed = 3;
+  const auto model = scannedModel(std::move(seams));
+  viewmodel::Preview& preview = *model->preview();
+  preview.showItems("caches");
+  EXPECT_EQ(freeable(*model, "caches"), 5200);
+  ASSERT_EQ(preview.items()->rowCount(), 3);
+  EXPECT_EQ(shownPath(*model, 0).toStdString(), sized[8]);
+  EXPECT_EQ(shownPath(*model, 1).toStdString(), sized[7]);
+  EXPECT_EQ(shownPath(*model, 2).toStdString(), tie);
+  EXPECT_EQ(preview.itemCount(), 10);
+  EXPECT_EQ(preview.moreText().toStdString(), "及另外 7 项，共 " + Cleaner::fmt(2800));
+
+  // Keeping one takes it off the list and the row at once; the rest stays as counted until
+  // the scan that follows lists the next largest in its place.
+  ASSERT_TRUE(preview.keepItem(0));
+  EXPECT_EQ(preview.items()->rowCount(), 2);
+  EXPECT_EQ(shownPath(*model, 0).toStdString(), sized[7]);
+  EXPECT_EQ(freeable(*model, "caches"), 4300);
+  EXPECT_EQ(preview.itemCount(), 9);
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{sized[8]});
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !preview.scanning(); }));
+  ASSERT_EQ(preview.items()->rowCount(), 3);
+  EXPECT_EQ(shownPath(*model, 2).toStdString(), sized[6]);
+  EXPECT_EQ(freeable(*model, "caches"), 4300);
+  EXPECT_EQ(preview.itemCount(), 9);
+  EXPECT_EQ(preview.moreText().toStdString(), "及另外 6 项，共 " + Cleaner::fmt(2100));
 }
 
 TEST_F(PreviewTest, KeepingAnItemTakesItOutAtOnceAndStoresIt) {
@@ -190,13 +227,13 @@ TEST_F(PreviewTest, AScanThatACleanOvertookNeverShowsItsResult) {
   std::atomic<int> calls{0};
   std::atomic<bool> firstSeen{false};
   Model::Seams seams;
-  seams.preview = [&calls, &firstSeen, opened = gate.opened()](const Cleaner::Config& config) {
-    Cleaner::Details details = Cleaner::preview(config);
+  seams.preview = [&calls, &firstSeen, opened = gate.opened()](const Cleaner::Config& config,
+                                                              Cleaner::RunListener& listener) {
+    Cleaner::previewTo(config, listener);
     if (calls++ == 0) {
       firstSeen = true;
       opened.wait();
     }
-    return details;
   };
   auto model = std::make_unique<Model>(std::move(seams));
   ASSERT_TRUE(vm_test::waitUntil([&] { return firstSeen.load() && !model->update()->checking(); }));

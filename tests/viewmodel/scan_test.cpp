@@ -20,7 +20,7 @@ class ScanTest : public testing::Test {
   void SetUp() override {
     vm_test::ensureCoreApplication();
     QObject::connect(&scan, &viewmodel::Scan::landed, &scan,
-                     [this](std::shared_ptr<Cleaner::Details> details) { landed.push_back(details->freed); });
+                     [this](std::shared_ptr<viewmodel::Listing> listing) { landed.push_back(listing->front().bytes); });
   }
   void TearDown() override {
     gate.open();
@@ -43,12 +43,11 @@ class ScanTest : public testing::Test {
 
   vm_test::Gate gate;
   std::atomic<int> walks{0};
-  viewmodel::Scan scan{[this, opened = gate.opened()](const Cleaner::Config& config) {
+  viewmodel::Scan scan{[this, opened = gate.opened()](const Cleaner::Config& config, Cleaner::RunListener& listener) {
     ++walks;
     opened.wait();
-    Cleaner::Details details;
-    details.freed = static_cast<std::int64_t>(config.keep.size());
-    return details;
+    listener.begin("caches");
+    listener.end({"用户缓存", static_cast<std::int64_t>(config.keep.size())});
   }};
   std::vector<std::int64_t> landed;
 };
