@@ -25,8 +25,10 @@ void Walk::visit(Folder& folder, Sink& sink) {
       case Task::Search:
         if (!search(folder, dir, entry.name, sink)) return;
         break;
+      case Task::Batch: return;  // never listed: it is no folder
     }
   }
+  if (sink.batch) queue(folder, std::move(sink.batch), sink);
   if (folder.task == Task::TakeApart) add(folder, bytes);
   else bytes_.fetch_add(bytes);
 }
@@ -78,12 +80,41 @@ void Walk::handOver(Folder& folder, const Place& at, EntryType type, const struc
     queue(folder, std::move(item), sink);
     return;
   }
+  removeEntry(folder, at, first, sink, bytes);
+}
+
+void Walk::removeEntry(Folder& folder, const Place& at, const Look& seen, Sink& sink, std::int64_t& bytes) {
+  if (sink.levels) return removeNow(folder, at, seen, bytes);
+  if (!sink.batch) {
+    sink.batch = child(folder, Task::Batch, "");
+    sink.batch->item = folder.item;
+  }
+  sink.batch->batch.emplace_back(at.name, seen);
+  if (sink.batch->batch.size() >= kBatchEntries) queue(folder, std::move(sink.batch), sink);
+}
+
+void Walk::removeNow(Folder& folder, const Place& at, const Look& seen, std::int64_t& bytes) {
+  if (folder.task == Task::TakeApart) {
+    const Entered step = remover_.handle(at, seen, folder.below, std::nullopt, bytes);
+    if (step.step == Step::Resisted) folder.resisted = true;
+    return;
+  }
   Removal removal;
-  const Entered step = remover_.handle(at, first, below, std::nullopt, removal.bytes);
+  const Below below{remover_.guardsItem(at), false};
+  const Entered step = remover_.handle(at, seen, below, std::nullopt, removal.bytes);
   removal.gone = step.step == Step::Done;
   bytes += removal.bytes;
-  remover_.itemDone(at.path(), removal, first);
+  remover_.itemDone(at.path(), removal, seen);
   rules_->handedOver(at.name, removal);
+}
+
+void Walk::removeBatch(Folder& batch) {
+  Folder& folder = *batch.parent;
+  const std::string path = remover_.tracksPaths() ? pathOf(folder) : std::string();
+  std::int64_t bytes = 0;
+  for (const auto& [name, seen] : batch.batch)
+    removeNow(folder, {folder.fd.get(), path, name.c_str()}, seen, bytes);
+  add(batch, bytes);
 }
 
 void Walk::takeApart(Folder& folder, const Place& at, EntryType type, Sink& sink, std::int64_t& bytes) {
@@ -97,8 +128,7 @@ void Walk::takeApart(Folder& folder, const Place& at, EntryType type, Sink& sink
     queue(folder, std::move(sub), sink);
     return;
   }
-  const Entered step = remover_.handle(at, seen, folder.below, std::nullopt, bytes);
-  if (step.step == Step::Resisted) folder.resisted = true;
+  removeEntry(folder, at, seen, sink, bytes);
 }
 
 bool Walk::search(Folder& folder, int dir, const char* name, Sink& sink) {

@@ -18,7 +18,7 @@
 #include "cleaner/folder.hpp"
 #include "cleaner/pool.hpp"
 #include "cleaner/remover.hpp"
-#include "cleaner/walker.hpp"
+#include "cleaner/rules.hpp"
 #include "cleaner/workers.hpp"
 #include "platform/dir_listing.hpp"
 #include "platform/entry.hpp"
@@ -33,7 +33,13 @@ enum class Task : unsigned char {
   Judge,      // its entries are judged by the rules
   TakeApart,  // it is being removed: everything in it goes, then the folder itself
   Search,     // its tree is searched for a time at or after the whole-tree cutoff
+  Batch,      // not a folder: entries of its parent other than folders, to be removed on
+              // whichever worker takes them, so a large folder's files go on all of them
 };
+
+// Entries put in one batch: enough that a batch outweighs its queueing, few enough that
+// the files of one folder spread over every worker.
+inline constexpr std::size_t kBatchEntries = 64;
 
 // One folder of the walk, from when it is queued until everything below it has finished.
 struct Folder {
@@ -61,6 +67,9 @@ struct Folder {
   bool gone = false;                       // settled without being entered
   Folder* item = nullptr;                  // the item it belongs to
   std::atomic<std::int64_t> itemBytes{0};  // an item: what went of it
+
+  // A batch: the entries of its parent, as they were seen.
+  std::vector<std::pair<std::string, Look>> batch;
 
   // Searched.
   Folder* tree = nullptr;             // the entry whose tree this is part of
@@ -113,6 +122,7 @@ class Walk {
   struct Sink {
     unsigned worker;
     std::vector<Level>* levels = nullptr;
+    std::unique_ptr<Folder> batch;  // being filled by the folder being visited
   };
 
   void work(Folder* folder, unsigned worker);
@@ -128,6 +138,7 @@ class Walk {
   // tree not searched whole may be in use.
   static void failed(Folder& folder) {
     folder.resisted = true;
+    if (folder.task == Task::Batch) folder.parent->resisted = true;
     if (folder.tree) folder.tree->touched = true;
   }
 
@@ -162,6 +173,13 @@ class Walk {
 
   // The visitor of the remover: every entry of a folder being taken apart.
   void takeApart(Folder& folder, const Place& at, EntryType type, Sink& sink, std::int64_t& bytes);
+
+  // Removes the non-folder at `at` in `folder`, seen as `seen`: an item of the run when
+  // `folder` is judged, part of it when it is taken apart. In a batch that any worker may
+  // take, or at once when this worker walks alone.
+  void removeEntry(Folder& folder, const Place& at, const Look& seen, Sink& sink, std::int64_t& bytes);
+  void removeNow(Folder& folder, const Place& at, const Look& seen, std::int64_t& bytes);
+  void removeBatch(Folder& batch);
 
   // The visitor of a tree's age: false once the tree is known to be touched.
   bool search(Folder& folder, int dir, const char* name, Sink& sink);

@@ -47,10 +47,11 @@ void Walk::run(std::unique_ptr<Folder> top) {
 }
 
 void Walk::work(Folder* folder, unsigned worker) {
-  Sink sink{worker};
-  if (!folder->fd && overBudget()) return alone(folder, sink);
+  Sink sink{worker, nullptr, nullptr};
+  if (folder->task != Task::Batch && !folder->fd && overBudget()) return alone(folder, sink);
   try {
-    if (open(*folder, true)) visit(*folder, sink);
+    if (folder->task == Task::Batch) removeBatch(*folder);
+    else if (open(*folder, true)) visit(*folder, sink);
   } catch (...) {  // out of memory: what was not reached stays, and so do its parents
     failed(*folder);
   }
@@ -92,6 +93,7 @@ bool Walk::open(Folder& folder, bool counted) {
       folder.id = *folder.expect;
       break;
     }
+    case Task::Batch: return false;  // it is no folder
   }
   folder.counted = counted;
   if (counted) open_.fetch_add(1);

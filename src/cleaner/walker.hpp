@@ -12,51 +12,13 @@
 // it has finished; queued folders hold none. Past the budget a worker walks the next
 // folder and all below it on its own, depth first, holding only a bounded number of
 // descriptors and finding its way back up through "..", so any depth works.
-#include <sys/stat.h>
-
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 
+#include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
-#include "cleaner/remover.hpp"
-#include "platform/entry.hpp"
+#include "cleaner/rules.hpp"
 
 namespace Cleaner::detail {
-
-// What becomes of one entry.
-struct Verdict {
-  // Untouched: removed when nothing in its tree was modified or changed since the scope's
-  // whole-tree cutoff, else `otherwise` (Enter or Skip); the tree is searched in the same
-  // parallel walk.
-  enum class What { Skip, Count, Enter, Remove, Untouched };
-  What what = What::Skip;
-  What otherwise = What::Skip;
-  bool haveStat = false;
-  struct stat st {};                         // Count adds st_size; Remove hands it on
-  std::optional<platform::FolderId> expect;  // Enter: the folder opened must be this one
-  std::optional<Why> why;                    // Skip: why it stays, where a rule keeps it
-
-  static Verdict skip(Why why) {
-    Verdict verdict;
-    verdict.why = why;
-    return verdict;
-  }
-};
-
-// A sweep's decisions, asked from any worker at once.
-class Rules {
- public:
-  virtual ~Rules() = default;
-  // One entry of the open folder `dir`, `depth` levels down (the swept folder is 1).
-  virtual Verdict judge(int dir, const char* name, platform::EntryType type,
-                        std::size_t depth) const = 0;
-  // Whether a subfolder entered is walked, now that it is open.
-  virtual bool walks(const SweptFolder& child) const = 0;
-  // An entry it chose to remove, named `name` in its folder, is done with: from any
-  // worker, once what went of it is known.
-  virtual void handedOver(const char* /*name*/, const Removal& /*removal*/) const {}
-};
 
 // Walks `top` by `rules` for the run of `context`: what they counted plus what the
 // remover took.
