@@ -75,6 +75,11 @@ CaseResult caseCheck(const Context& ctx);
 CaseResult caseWindow(const Context& ctx);
 // Case 7: the preview of a whole home against du -sb, on the tree at `root` (left as it was).
 CaseResult casePreview(const Context& ctx, const TreeModel& model, const std::string& root);
+// Case 9: the preview of a Linux home whose ~/.cache is the tree at `root` (left as it
+// was) against du -sb and gdu.
+CaseResult caseLinuxPreview(const Context& ctx, const TreeModel& model, const std::string& root);
+// Case t: emptying a desktop trash of old items against trash-empty.
+CaseResult caseTrash(const Context& ctx);
 // Case 8: the window's frames while it scans a home whose caches are the tree at `root`,
 // and one whose caches hold as many files as items of that one category.
 CaseResult caseFrames(const Context& ctx, const std::string& root);

@@ -71,7 +71,7 @@ std::string machineLine(const std::string& dir) {
 
 std::string toolVersions(const std::string& scratch) {
   std::string all;
-  for (const char* tool : {"du", "find", "rm"}) {
+  for (const char* tool : {"du", "find", "rm", "gdu", "trash-empty"}) {
     const ToolRun r = runTool({tool, "--version"}, scratch);
     std::string first = r.out.substr(0, r.out.find('\n'));
     if (!all.empty()) all += "; ";

@@ -54,7 +54,7 @@ int run(const Options& opt) {
 
   std::vector<CaseResult> results;
   auto has = [&](char c) { return opt.cases.find(c) != std::string::npos; };
-  if (has('1') || has('2') || has('7') || has('8')) {
+  if (has('1') || has('2') || has('7') || has('8') || has('9')) {
     const TreeModel model(plainRecipe(ctx));
     const std::string root = ctx.scratch + "/main";
     const double s = timed([&] { generate(model, root, ctx.threads); });
@@ -63,6 +63,7 @@ int run(const Options& opt) {
     std::fflush(stdout);
     if (has('1')) results.push_back(caseDirSize(ctx, model, root));
     if (has('7')) results.push_back(casePreview(ctx, model, root));
+    if (has('9')) results.push_back(caseLinuxPreview(ctx, model, root));
     if (has('8')) results.push_back(caseFrames(ctx, root));
     if (has('2')) results.push_back(caseOldFiles(ctx, model, root));
     removeTree(root, ctx.threads);
@@ -71,6 +72,7 @@ int run(const Options& opt) {
   if (has('4')) results.push_back(caseCaches(ctx));
   if (has('5')) results.push_back(caseCheck(ctx));
   if (has('6')) results.push_back(caseWindow(ctx));
+  if (has('t')) results.push_back(caseTrash(ctx));
 
   int threads = 0;
   for (const auto& c : results)
