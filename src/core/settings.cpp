@@ -12,6 +12,7 @@
 #include "core/path_text.hpp"
 #include "core/settings_reading.hpp"
 #include "core/store.hpp"
+#include "platform/path.hpp"
 
 namespace Cz {
 namespace {
@@ -128,10 +129,9 @@ std::string lastReport() { return doc::getString(stored(), kLastReport).value_or
 void setLastReport(const std::string& value) { store(kLastReport, value); }
 
 std::string updateServer() {
-  std::string value = doc::getString(stored(), kUpdateServer).value_or("");
   // Every address is this base + "/dl/…"; a trailing slash would double it.
-  while (!value.empty() && value.back() == '/') value.pop_back();
-  return value.empty() ? std::string(kDefaultUpdateServer) : value;
+  const std::string value = platform::withoutTrailingSlashes(doc::getString(stored(), kUpdateServer).value_or(""));
+  return value.empty() || value == "/" ? std::string(kDefaultUpdateServer) : value;
 }
 void setUpdateServer(const std::string& value) { store(kUpdateServer, value); }
 
