@@ -38,6 +38,15 @@ class Hears final : public Cleaner::detail::Listener {
   std::map<std::string, Why> skips_;
 };
 
+// What a listener that asks hears of `sweep`, run as a preview.
+template <class Sweep>
+std::map<std::string, Why> skipsOf(Sweep sweep) {
+  Hears hears;
+  const Context context(Context::Mode::Preview, {}, &hears);
+  sweep(context);
+  return hears.skips();
+}
+
 using SkipReasons = PinnedWorld;
 
 TEST_F(SkipReasons, EveryEntryTheAgeRulesPassOverSaysWhy) {
@@ -69,12 +78,12 @@ TEST_F(SkipReasons, OldFilesSayWhatIsTooYoungOrTooSmall) {
   file(dir + "/big-young", 100);
   file(dir + "/small-old", 99, 30 * kDay);
   file(dir + "/big-old", 100, 30 * kDay);
-  Hears hears;
-  const Context context(Context::Mode::Preview, {}, &hears);
-  EXPECT_EQ(Cleaner::detail::cleanOldFiles(context, dir, 7, 100), 100);
   const std::map<std::string, Why> expected = {{dir + "/big-young", Why::Young},
                                                {dir + "/small-old", Why::TooSmall}};
-  EXPECT_EQ(hears.skips(), expected);
+  EXPECT_EQ(skipsOf([&](const Context& c) {
+              EXPECT_EQ(Cleaner::detail::cleanOldFiles(c, dir, 7, 100), 100);
+            }),
+            expected);
 }
 
 TEST_F(SkipReasons, AServicesPrivateFolderInASharedFolderSaysWhy) {
@@ -82,11 +91,9 @@ TEST_F(SkipReasons, AServicesPrivateFolderInASharedFolderSaysWhy) {
   ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
   file(dir + "/systemd-private-abc/x", 1, 30 * kDay);
   age(dir + "/systemd-private-abc", 30 * kDay);
-  Hears hears;
-  const Context context(Context::Mode::Preview, {}, &hears);
-  EXPECT_EQ(Cleaner::detail::cleanOldChildren(context, dir, 3, 1), 0);
   const std::map<std::string, Why> expected = {{dir + "/systemd-private-abc", Why::ServiceTemp}};
-  EXPECT_EQ(hears.skips(), expected);
+  EXPECT_EQ(skipsOf([&](const Context& c) { EXPECT_EQ(Cleaner::detail::cleanOldChildren(c, dir, 3, 1), 0); }),
+            expected);
 }
 
 TEST_F(SkipReasons, AListenerThatDoesNotAskHearsOfNone) {
@@ -111,11 +118,9 @@ TEST_F(WholeTreeSkipReasons, ATreeWithSomethingYoungInsideSaysItIsYoung) {
   file(dir + "/tree/deep/old", 1, 30 * kDay);
   age(dir + "/tree/deep", 30 * kDay);
   age(dir + "/tree", 30 * kDay);
-  Hears hears;
-  const Context context(Context::Mode::Preview, {}, &hears);
-  EXPECT_EQ(Cleaner::detail::cleanOldTrees(context, dir, 7, 1), 0);
   const std::map<std::string, Why> expected = {{dir + "/tree", Why::Young}};
-  EXPECT_EQ(hears.skips(), expected);
+  EXPECT_EQ(skipsOf([&](const Context& c) { EXPECT_EQ(Cleaner::detail::cleanOldTrees(c, dir, 7, 1), 0); }),
+            expected);
 }
 
 }  // namespace
