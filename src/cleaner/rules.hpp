@@ -90,21 +90,14 @@ inline bool olderThan(const struct timespec& t, Cutoff cutoff) {
   return t.tv_sec < cutoff.sec || (t.tv_sec == cutoff.sec && t.tv_nsec < cutoff.nsec);
 }
 
-inline const struct timespec& modified(const struct stat& st) {
+// The modification and change times, to the nanosecond, by each platform's name for them.
 #ifdef __APPLE__
-  return st.st_mtimespec;
+inline const struct timespec& modified(const struct stat& st) { return st.st_mtimespec; }
+inline const struct timespec& changed(const struct stat& st) { return st.st_ctimespec; }
 #else
-  return st.st_mtim;
+inline const struct timespec& modified(const struct stat& st) { return st.st_mtim; }
+inline const struct timespec& changed(const struct stat& st) { return st.st_ctim; }
 #endif
-}
-
-inline const struct timespec& changed(const struct stat& st) {
-#ifdef __APPLE__
-  return st.st_ctimespec;
-#else
-  return st.st_ctim;
-#endif
-}
 
 inline bool olderThan(const struct stat& st, Cutoff cutoff) { return olderThan(modified(st), cutoff); }
 

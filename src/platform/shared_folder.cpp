@@ -15,6 +15,18 @@
 namespace platform {
 namespace {
 
+// The system's entry for `id` through the reentrant lookup `get` (getgrgid_r, getpwuid_r),
+// with a buffer grown until the entry fits; null when there is none or it cannot be read.
+template <class Entry, class Id, class Get>
+Entry* lookUp(Get get, Id id, Entry& entry, std::vector<char>& buffer) {
+  buffer.resize(4096);
+  Entry* found = nullptr;
+  int rc = 0;
+  while ((rc = get(id, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 24))
+    buffer.resize(buffer.size() * 2);
+  return rc == 0 ? found : nullptr;
+}
+
 // One line of /etc/group or /etc/passwd, split at its colons.
 std::vector<std::string> fieldsOf(std::string_view line) {
   std::vector<std::string> fields;
@@ -57,12 +69,9 @@ bool listedMembers(gid_t gid, std::vector<std::string>& members) {
     return false;
   }
   group entry{};
-  group* found = nullptr;
-  std::vector<char> buffer(4096);
-  int rc = 0;
-  while ((rc = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 24))
-    buffer.resize(buffer.size() * 2);
-  if (rc != 0 || !found) return false;
+  std::vector<char> buffer;
+  const group* found = lookUp(::getgrgid_r, gid, entry, buffer);
+  if (!found) return false;
   for (char** name = found->gr_mem; name && *name; ++name) members.emplace_back(*name);
   return true;
 }
@@ -108,12 +117,9 @@ bool userOf(uid_t uid, std::string& name, gid_t& primary) {
     return found;
   }
   passwd entry{};
-  passwd* result = nullptr;
-  std::vector<char> buffer(4096);
-  int rc = 0;
-  while ((rc = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &result)) == ERANGE && buffer.size() < (1u << 24))
-    buffer.resize(buffer.size() * 2);
-  if (rc != 0 || !result) return false;
+  std::vector<char> buffer;
+  const passwd* result = lookUp(::getpwuid_r, uid, entry, buffer);
+  if (!result) return false;
   name = result->pw_name ? result->pw_name : "";
   primary = result->pw_gid;
   return true;
