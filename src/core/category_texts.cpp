@@ -85,11 +85,18 @@ std::string tempText() {
 std::string downloadsText() {
   std::string text = inHome(folders::kDownloads);
   if (const std::string own = folders::userDownloads(); !own.empty()) text.append("、").append(shownPath(own));
-  return text.append(" 里 " + days(ages::kInstallers) + " 天前的安装包、")
+  // Appended piece by piece: GCC 12's Release build takes " " + days(…) for overlapping copies.
+  return text.append(" 里 ")
+      .append(days(ages::kInstallers))
+      .append(" 天前的安装包、")
       .append(folders::kHollent.substr(1))
-      .append(" " + days(ages::kHollent) + " 天、")
+      .append(" ")
+      .append(days(ages::kHollent))
+      .append(" 天、")
       .append(folders::kTmp)
-      .append(" " + days(ages::kBuildScratchHours / 24) + " 天前的构建残留");
+      .append(" ")
+      .append(days(ages::kBuildScratchHours / 24))
+      .append(" 天前的构建残留");
 }
 
 }  // namespace

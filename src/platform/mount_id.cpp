@@ -24,7 +24,8 @@ bool mountIdFromProc(int fd, int& id) {
   if (!info) return false;
   char buffer[1024];
   const ssize_t n = ::read(info.get(), buffer, sizeof buffer);
-  const std::string text = "\n" + std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  // Appended rather than concatenated: GCC 12's Release build takes the "+" for overlapping copies.
+  const std::string text = std::string("\n").append(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
   constexpr std::string_view kKey = "\nmnt_id:";
   std::size_t at = text.find(kKey);
   if (at != std::string::npos) at = text.find_first_not_of(" \t", at + kKey.size());
