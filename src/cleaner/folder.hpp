@@ -29,6 +29,7 @@ struct SweptFolder {
   Scope scope;       // what the sweep of this folder may touch
   std::string path;  // as the sweep names it, lexically normal
   bool hiddenByFlag = false;
+  Why refused = Why::Failed;  // why it is not open, when it is not
   explicit operator bool() const { return fd.valid(); }
 };
 
@@ -50,7 +51,13 @@ inline SweptFolder openSwept(const std::string& path) {
 inline SweptFolder openBelow(int dir, const char* name, const Scope& scope) {
   SweptFolder folder;
   platform::FolderBelow below = platform::openFolderBelow(dir, name);
-  if (!below.read || below.mountRoot || !scope.holds(below.st)) return folder;
+  if (!below.read || below.mountRoot || !scope.holds(below.st)) {
+    folder.refused = !below.read         ? Why::Failed
+                     : below.mountRoot   ? Why::MountPoint
+                     : below.st.st_dev != scope.dev ? Why::OtherFileSystem
+                                                    : Why::OtherUser;
+    return folder;
+  }
   folder.fd = std::move(below.fd);
   folder.id = platform::idOf(below.st);
   folder.scope = scope;

@@ -101,6 +101,8 @@ class Remover {
   void skipped(const Place& at, Why why) const {
     if (context_.hearsSkips()) context_.skipped(at.path(), why);
   }
+  // Whether anyone asks (so that a path is built only for one who does).
+  bool hearsSkips() const { return context_.hearsSkips(); }
   // Reports the item at `path`, whose entry was seen as `seen`, as done.
   void itemDone(const std::string& path, const Removal& removal, const Look& seen) const;
 

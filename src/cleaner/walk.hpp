@@ -144,9 +144,15 @@ class Walk {
 
   // A subfolder is walked by the rules of the walk's own scope; one that other users can
   // write, inside a folder they cannot, would need a narrower one and is left as it is.
-  bool accepts(const SweptFolder& child, const std::optional<platform::FolderId>& expect) const {
-    return child && child.scope.owner == remover_.scope().owner && rules_->walks(child) &&
-           (!expect || child.id == *expect);
+  // Why `child` is not walked by these rules, if it is not: it could not be opened, other
+  // users can write it inside a folder they cannot, the rules pass it over (a folder hidden
+  // by its flag), or it is not the folder that was judged.
+  std::optional<Why> refusal(const SweptFolder& child, const std::optional<platform::FolderId>& expect) const {
+    if (!child) return child.refused;
+    if (child.scope.owner != remover_.scope().owner) return Why::OtherUser;
+    if (!rules_->walks(child)) return Why::Hidden;
+    if (expect && child.id != *expect) return Why::Failed;
+    return std::nullopt;
   }
 
   // What went of a folder being taken apart counts for the walk and for its item.

@@ -63,7 +63,11 @@ bool Walk::open(Folder& folder, bool counted) {
   switch (folder.task) {
     case Task::Judge: {
       SweptFolder child = openBelow(folder.parentFd(), folder.name.c_str(), remover_.scope());
-      if (!accepts(child, folder.expect)) return false;
+      if (const std::optional<Why> why = refusal(child, folder.expect)) {
+        if (remover_.hearsSkips())
+          remover_.skipped({folder.parentFd(), parentPathOf(folder), folder.name.c_str()}, *why);
+        return false;
+      }
       folder.fd = std::move(child.fd);
       folder.id = child.id;
       break;

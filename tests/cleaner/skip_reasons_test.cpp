@@ -96,6 +96,22 @@ TEST_F(SkipReasons, AServicesPrivateFolderInASharedFolderSaysWhy) {
             expected);
 }
 
+// A folder a walk does not enter says why too: one other users can write inside a folder
+// they cannot, and another user's folder in a shared one.
+TEST_F(SkipReasons, AFolderTheWalkDoesNotEnterSaysWhy) {
+  const std::string dir = folder(home() + "/swept");
+  file(dir + "/open/old", 1, 30 * kDay);
+  ASSERT_EQ(::chmod((dir + "/open").c_str(), 0777), 0);
+  const std::string shared = folder(home() + "/shared");
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  file(shared + "/theirs/old", 1, 30 * kDay);
+  ASSERT_EQ(::lchown((shared + "/theirs").c_str(), 1001, 1001), 0);
+  EXPECT_EQ(skipsOf([&](const Context& c) { EXPECT_EQ(Cleaner::detail::cleanOldChildren(c, dir, 7, 2), 0); }),
+            (std::map<std::string, Why>{{dir + "/open", Why::OtherUser}}));
+  EXPECT_EQ(skipsOf([&](const Context& c) { EXPECT_EQ(Cleaner::detail::cleanOldChildren(c, shared, 7, 2), 0); }),
+            (std::map<std::string, Why>{{shared + "/theirs", Why::OtherUser}}));
+}
+
 TEST_F(SkipReasons, AListenerThatDoesNotAskHearsOfNone) {
   const std::string dir = folder(home() + "/swept");
   file(dir + "/.hidden", 1, 30 * kDay);
