@@ -19,15 +19,16 @@ namespace ages = Cleaner::ages;
 
 std::string days(int count) { return std::to_string(count); }
 
-// "~" and a folder below the home folder.
-std::string inHome(std::string_view suffix) { return std::string("~").append(suffix); }
+// A folder below the home folder as a user reads it: "~" and the suffix (folders::inHome
+// gives the real path).
+std::string shownInHome(std::string_view suffix) { return std::string("~").append(suffix); }
 
 // The subtitles of macOS, where the categories were first defined: its folders, each swept
 // where it exists on Linux too.
 std::string macText(std::string_view key) {
-  if (key == "caches") return "各 App 的 " + inHome(folders::kCaches) + "（" + days(ages::kCaches) + " 天没动过的才清）";
+  if (key == "caches") return "各 App 的 " + shownInHome(folders::kCaches) + "（" + days(ages::kCaches) + " 天没动过的才清）";
   if (key == "logs")
-    return inHome(folders::kLogs) + " 里 " + days(ages::kLogs) + " 天前的日志、" + days(ages::kCrashReports) +
+    return shownInHome(folders::kLogs) + " 里 " + days(ages::kLogs) + " 天前的日志、" + days(ages::kCrashReports) +
            " 天前的崩溃报告";
   if (key == "trash") return "回收站里超过 " + days(ages::kTrash) + " 天的项目（会真正删掉）";
   if (key == "temp") return "/private/tmp、/var/folders 里 " + days(ages::kLargeTempFiles) + " 天前的临时文件";
@@ -65,7 +66,7 @@ std::string shownSystemPath(const std::string& path, std::string_view absolute) 
 std::string cachesText() {
   std::string text = shownPath(folders::cache());
   if (!text.empty()) text.append("、");
-  return text.append(inHome(folders::kFlatpakApps))
+  return text.append(shownInHome(folders::kFlatpakApps))
       .append("/*/cache（里面 " + days(ages::kCaches) + " 天都没动过的才清）");
 }
 
@@ -83,7 +84,7 @@ std::string tempText() {
 // the desktop gives it (~/下载 on a Chinese one). Terse, so that the row with both folders
 // still fits on its line in the window.
 std::string downloadsText() {
-  std::string text = inHome(folders::kDownloads);
+  std::string text = shownInHome(folders::kDownloads);
   if (const std::string own = folders::userDownloads(); !own.empty()) text.append("、").append(shownPath(own));
   // Appended piece by piece: GCC 12's Release build takes " " + days(…) for overlapping copies.
   return text.append(" 里 ")
