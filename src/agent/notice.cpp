@@ -2,16 +2,16 @@
 
 #include "agent/check.hpp"
 #include "agent/notify.hpp"
-#include "cleaner/cleaner.hpp"
 #include "core/decimal_text.hpp"
+#include "platform/translation.hpp"
 
 namespace Cz {
 
 std::optional<Notice> autoCleanNotice(std::int64_t freed, double freePercent, bool stillLow) {
   if (freed <= 0 && !stillLow) return std::nullopt;
-  std::string body = "释放 " + Cleaner::fmt(freed) + "，可用空间 " + oneDecimal(freePercent) + "%";
-  if (stillLow) body += "\n可用空间仍然不足";
-  return Notice{"Tavrin 已自动清理", std::move(body)};
+  std::string body = platform::filled(platform::tr("释放 %1，可用空间 %2%"), {shownSize(freed), oneDecimal(freePercent)});
+  if (stillLow) body.append("\n").append(platform::tr("可用空间仍然不足"));
+  return Notice{platform::tr("Tavrin 已自动清理"), std::move(body)};
 }
 
 void announceAutoClean(std::int64_t freed, double freePercent, std::optional<std::int64_t> thresholdPct) {

@@ -7,6 +7,7 @@
 
 #include "app/keep_argument.hpp"
 #include "app/qt_options.hpp"
+#include "platform/translation.hpp"
 
 namespace app {
 namespace {
@@ -64,7 +65,7 @@ Request readArguments(const std::vector<std::string>& args) {
       winner = std::min(winner, *rank);
       report = report || found.job == Job::Preview || found.job == Job::Clean;
       if (found.job == Job::Keep || found.job == Job::Forget) {
-        if (edit && edit->job != found.job) return refused("--keep 与 --forget 不能一起使用");
+        if (edit && edit->job != found.job) return refused(platform::tr("--keep 与 --forget 不能一起使用"));
         edit = &found;
       }
     } else if (edit && !arg.starts_with('-')) {
@@ -73,14 +74,14 @@ Request readArguments(const std::vector<std::string>& args) {
       paths.push_back(std::move(path.entry));
     } else if (arg.starts_with('-')) {
       const std::size_t span = qtOptionSpan(args, i);
-      if (span == 0) return refused("不认识的开关 " + arg);
+      if (span == 0) return refused(platform::filled(platform::tr("不认识的开关 %1"), {arg}));
       // A Qt option's value is not judged (a window geometry may begin with "-"), unless
       // it is one of the switches, which count wherever they stand.
       if (span == 2 && !isSwitch(args[i + 1])) ++i;
     }
   }
-  if (json && !report) return refused("--json 只能与 --preview 或 --clean 一起使用");
-  if (edit && edit->job == Job::Forget && paths.empty()) return refused("--forget 后面要有路径");
+  if (json && !report) return refused(platform::tr("--json 只能与 --preview 或 --clean 一起使用"));
+  if (edit && edit->job == Job::Forget && paths.empty()) return refused(platform::tr("--forget 后面要有路径"));
   if (winner == std::size(kSwitches)) return {};
   return {kSwitches[winner].job, json, {}, std::move(paths)};
 }

@@ -6,6 +6,7 @@
 
 #include "agent/agent.hpp"
 #include "app/arguments.hpp"
+#include "app/catalogue.hpp"
 #include "app/details_output.hpp"
 #include "app/keep_command.hpp"
 #include "cleaner/cleaner.hpp"
@@ -14,11 +15,13 @@
 #include "core/identifiers.hpp"
 #include "core/records.hpp"
 #include "core/settings.hpp"
+#include "platform/translation.hpp"
 
 namespace app {
 namespace {
 
-constexpr const char* kUsage =
+// In the user's language where it is printed.
+constexpr const char* kUsage = TR_NOOP(
     "用法：tavrin [开关]\n"
     "  （无开关）          打开窗口（也接受 Qt 的窗口选项，如 -platform、-style）\n"
     "  --check             后台检查：到了定时或空间不足时清理一次\n"
@@ -31,7 +34,7 @@ constexpr const char* kUsage =
     "  --preview           列出立即清理会删除的内容，什么都不删\n"
     "  --json              与 --preview 或 --clean 一起：以 JSON 打印每一项\n"
     "  --keep [路径…]      把路径（绝对路径或 ~/…）加进保留列表；不带路径时列出保留列表\n"
-    "  --forget 路径…      把路径从保留列表中去掉\n";
+    "  --forget 路径…      把路径从保留列表中去掉\n");
 
 // ISO 8601 in UTC with whole seconds, "" when there is no date.
 std::string isoUtc(const std::optional<Cz::Date>& date) {
@@ -47,8 +50,9 @@ bool printClean(bool json, std::ostream& out) {
     printJson(details, true, out);
     return true;
   }
-  out << "释放 " << Cleaner::fmt(report->freed) << '\n';
-  for (const std::string& line : report->lines) out << "  " << line << '\n';
+  // The report's lines are the records'; the same figures are shown from the details.
+  out << platform::filled(platform::tr("释放 %1"), {Cz::shownSize(report->freed)}) << '\n';
+  printCategoryLines(details, out);
   printResisted(details, out);
   return true;
 }
@@ -90,7 +94,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
   const Request request = readArguments(args);
   if (request.job == Job::Window) return std::nullopt;
   if (request.job == Job::Refused) {
-    err << "tavrin：" << request.refusal << '\n' << kUsage;
+    err << errorLine(request.refusal) << '\n' << platform::tr(kUsage);
     err.flush();
     return 2;
   }
@@ -103,7 +107,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
   try {
     bool done = true;
     switch (request.job) {
-      case Job::Help: out << kUsage; break;
+      case Job::Help: out << platform::tr(kUsage); break;
       case Job::Preview: done = printPreviewOf(request.json, out); break;
       case Job::Keep:
         return request.paths.empty() ? listKeep(out, err) : keepPaths(request.paths, err);
@@ -119,7 +123,7 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
     }
     out.flush();
     if (!done) {
-      err << "tavrin：" << Cz::keepLostText() << '\n';
+      err << errorLine(Cz::keepLostText()) << '\n';
       err.flush();
       return 1;
     }

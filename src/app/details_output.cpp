@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/decimal_text.hpp"
 #include "core/path_text.hpp"
 #include "core/why_text.hpp"
+#include "platform/translation.hpp"
 
 namespace app {
 namespace {
@@ -43,23 +45,33 @@ void putPath(nlohmann::json& object, const std::string& path) {
   }
 }
 
+// A category's line, as Cleaner::reportLine writes it in the records.
+std::string categoryLine(const Cleaner::CategoryDetail& category) {
+  return platform::filled(platform::tr("%1：%2"), {platform::tr(category.name), Cz::shownSize(category.bytes)});
+}
+
 }  // namespace
 
+void printCategoryLines(const Cleaner::Details& details, std::ostream& out) {
+  for (const Cleaner::CategoryDetail& category : details.categories) out << "  " << categoryLine(category) << '\n';
+}
+
 void printPreview(const Cleaner::Details& details, std::ostream& out) {
-  out << "可释放 " << Cleaner::fmt(details.freed) << '\n';
+  out << platform::filled(platform::tr("可释放 %1"), {Cz::shownSize(details.freed)}) << '\n';
   for (const Cleaner::CategoryDetail& category : details.categories) {
-    out << "  " << Cleaner::reportLine(category.name, category.bytes) << '\n';
+    out << "  " << categoryLine(category) << '\n';
     for (const Cleaner::Item& item : category.items)
-      out << "    " << Cleaner::fmt(item.bytes) << "  " << Cz::escapedPath(item.path) << '\n';
+      out << "    " << Cz::shownSize(item.bytes) << "  " << Cz::escapedPath(item.path) << '\n';
   }
 }
 
 void printResisted(const Cleaner::Details& details, std::ostream& out) {
   if (details.resistedCount == 0) return;
-  out << "  未能删除：" << details.resistedCount << " 项\n";
+  out << "  " << platform::filled(platform::tr("未能删除：%1 项"), {std::to_string(details.resistedCount)}) << '\n';
   for (std::size_t i = 0; i < details.resisted.size() && i < kResistedShown; ++i) {
     const Cleaner::Resisted& entry = details.resisted[i];
-    out << "    " << Cz::escapedPath(entry.path) << "（" << Cz::whyText(entry.why, entry.error) << "）\n";
+    out << "    " << platform::filled(platform::tr("%1（%2）"), {Cz::escapedPath(entry.path), Cz::whyText(entry.why, entry.error)})
+        << '\n';
   }
 }
 
@@ -74,7 +86,7 @@ void printJson(const Cleaner::Details& details, bool withResisted, std::ostream&
       items.push_back(std::move(entry));
     }
     categories.push_back(
-        {{"key", category.key}, {"name", category.name}, {"bytes", category.bytes}, {"items", std::move(items)}});
+        {{"key", category.key}, {"name", platform::tr(category.name)}, {"bytes", category.bytes}, {"items", std::move(items)}});
   }
   nlohmann::json report = {{"freed", details.freed}, {"categories", std::move(categories)}};
   if (withResisted) {

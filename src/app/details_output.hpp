@@ -8,6 +8,9 @@
 
 namespace app {
 
+// --clean's lines of the categories that ran, in the user's language: "  用户缓存：845.3 MB".
+void printCategoryLines(const Cleaner::Details& details, std::ostream& out);
+
 // --preview: "可释放 " and the total, each category's line, and under it one line per
 // item: its size, two blanks, its path.
 void printPreview(const Cleaner::Details& details, std::ostream& out);

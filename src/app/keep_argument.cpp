@@ -2,6 +2,7 @@
 
 #include "cleaner/keep.hpp"
 #include "core/path_text.hpp"
+#include "platform/translation.hpp"
 
 namespace app {
 namespace {
@@ -10,18 +11,19 @@ bool hasDotDot(std::string_view normal) {
   return normal.ends_with("/..") || normal.find("/../") != std::string_view::npos;
 }
 
-KeepArgument refused(std::string_view option, std::string_view arg, std::string_view why) {
-  return {{}, std::string(option) + " 的路径" + std::string(why) + "：“" + Cz::escapedPath(arg) + "”"};
+// `why` names the option (%1) and the path (%2).
+KeepArgument refused(std::string_view option, std::string_view arg, const char* why) {
+  return {{}, platform::filled(platform::tr(why), {option, Cz::escapedPath(arg)})};
 }
 
 }  // namespace
 
 KeepArgument readKeepArgument(std::string_view option, std::string_view arg) {
   const bool inHome = arg.starts_with("~/");
-  if (!inHome && !arg.starts_with('/')) return refused(option, arg, "须是绝对路径或以 ~/ 开头");
-  if (!Cz::validUtf8(arg)) return refused(option, arg, "须是有效的 UTF-8");
+  if (!inHome && !arg.starts_with('/')) return refused(option, arg, TR_NOOP("%1 的路径须是绝对路径或以 ~/ 开头：“%2”"));
+  if (!Cz::validUtf8(arg)) return refused(option, arg, TR_NOOP("%1 的路径须是有效的 UTF-8：“%2”"));
   const std::string normal = Cleaner::detail::lexicallyNormal(inHome ? arg.substr(1) : arg);
-  if (hasDotDot(normal)) return refused(option, arg, "不能含 ..");
+  if (hasDotDot(normal)) return refused(option, arg, TR_NOOP("%1 的路径不能含 ..：“%2”"));
   return {inHome ? "~" + normal : normal, {}};
 }
 

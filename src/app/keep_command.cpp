@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/catalogue.hpp"
 #include "cleaner/keep.hpp"
 #include "core/identifiers.hpp"
 #include "core/path_text.hpp"
 #include "core/settings.hpp"
 #include "platform/places.hpp"
+#include "platform/translation.hpp"
 
 namespace app {
 namespace {
@@ -20,7 +22,7 @@ std::string placeOf(const std::string& entry, const std::string& home) {
 }
 
 int failed(std::ostream& err, const std::string& why) {
-  err << "tavrin：" << why << '\n';
+  err << errorLine(why) << '\n';
   err.flush();
   return 1;
 }
@@ -40,7 +42,7 @@ int edit(const std::function<void(List&)>& change, const std::function<bool(cons
   });
   if (ran && done(after)) return 0;
   if (Cz::keepReading().lost) return failed(err, Cz::keepLostText());
-  return failed(err, "设置文件写不进去，保留列表没有改：" + Cz::escapedPath(Cz::settingsFile()));
+  return failed(err, platform::filled(platform::tr("设置文件写不进去，保留列表没有改：%1"), {Cz::escapedPath(Cz::settingsFile())}));
 }
 
 }  // namespace

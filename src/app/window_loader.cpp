@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue.hpp"
 #include "app/window_module.hpp"
 #include "platform/places.hpp"
+#include "platform/translation.hpp"
 
 namespace app {
 namespace {
@@ -31,7 +33,9 @@ int openWindow(int& argc, char** argv) {
   const std::string executable = platform::executablePath();
   // Only absolute places: a relative one would load whatever the current folder holds.
   if (executable.empty()) {
-    std::cerr << "tavrin：无法确定本程序所在的文件夹，找不到窗口模块 " << TAVRIN_WINDOW_MODULE << '\n';
+    std::cerr << errorLine(platform::filled(platform::tr("无法确定本程序所在的文件夹，找不到窗口模块 %1"),
+                                            {TAVRIN_WINDOW_MODULE}))
+              << '\n';
     return 1;
   }
   const std::vector<std::string> places = windowModulePlaces(executable);
@@ -42,12 +46,12 @@ int openWindow(int& argc, char** argv) {
     void* entry = module ? ::dlsym(module, kWindowMainSymbol) : nullptr;
     if (!entry) {
       const char* why = ::dlerror();
-      std::cerr << "tavrin：无法载入窗口模块 " << place << "：" << (why ? why : "") << '\n';
+      std::cerr << errorLine(platform::filled(platform::tr("无法载入窗口模块 %1：%2"), {place, why ? why : ""})) << '\n';
       return 1;
     }
     return reinterpret_cast<WindowMain>(entry)(argc, argv);
   }
-  std::cerr << "tavrin：找不到窗口模块，找过：";
+  std::cerr << errorLine(platform::tr("找不到窗口模块，找过："));
   for (const std::string& place : places) std::cerr << "\n  " << place;
   std::cerr << '\n';
   return 1;

@@ -46,20 +46,20 @@ CategoryResult detail::cleanUserCaches(const Context& context, int days) {
     } catch (...) {  // out of memory: keep what went
     }
   }
-  return {"用户缓存", freed};
+  return {TR_NOOP("用户缓存"), freed};
 }
 
 CategoryResult detail::cleanLogs(const Context& context, int days) {
   std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kLogs), days, 2);
   // Crash reports pile up fastest; after the general limit they get a shorter one.
   freed += cleanOldChildren(context, homeFolder(folders::kCrashReports), ages::kCrashReports, 1);
-  return {"日志", freed};
+  return {TR_NOOP("日志"), freed};
 }
 
 CategoryResult detail::cleanTrash(const Context& context, int days) {
   std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kTrash), days, 1);
   if (onLinux()) freed += sweepDesktopTrash(context, folders::swept(folders::desktopTrash()), days);
-  return {"废纸篓", freed};
+  return {TR_NOOP("废纸篓"), freed};
 }
 
 CategoryResult detail::cleanTemp(const Context& context) {
@@ -71,13 +71,13 @@ CategoryResult detail::cleanTemp(const Context& context) {
   freed += cleanOldChildren(context, systemFolder(folders::kPrivateTmp), ages::kTemp, 1);
   // The system's own age for /var/tmp, which keeps what should survive a reboot.
   if (onLinux()) freed += cleanOldTrees(context, systemFolder(folders::kVarTmp), ages::kVarTmp, 1);
-  return {"系统临时文件", freed};
+  return {TR_NOOP("系统临时文件"), freed};
 }
 
 CategoryResult detail::cleanXcode(const Context& context) {
   std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kDerivedData), ages::kDerivedData, 1);
   freed += cleanOldChildren(context, homeFolder(folders::kSimulatorCaches), ages::kSimulatorCaches, 1);
-  return {"开发缓存（Xcode）", freed};
+  return {TR_NOOP("开发缓存（Xcode）"), freed};
 }
 
 CategoryResult cleanUserCaches(int days) { return detail::cleanUserCaches(detail::Context::alone(), days); }

@@ -4,9 +4,11 @@
 // reports an error; a failure only makes a count smaller.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cleaner/ages.hpp"
+#include "platform/translation.hpp"
 
 // What one clean did.
 struct CleanReport {
@@ -68,7 +70,7 @@ struct Resisted {
 
 struct CategoryDetail {
   std::string key;   // "caches", …
-  std::string name;  // the display name, as in the report's lines
+  std::string name;  // the display name, as in the report's lines (in Chinese, as recorded)
   std::int64_t bytes = 0;
   std::vector<Item> items;
 };
@@ -99,8 +101,12 @@ struct CategoryResult {
 // statvfs of the home volume; zeros when the query fails.
 DiskInfo diskInfo();
 
-// A byte count for people, in decimal units: "0 字节", "1 KB", "1.5 MB", "2.35 GB".
-std::string fmt(std::int64_t bytes);
+// The unit of a count under 1000 bytes, as the records write it.
+inline constexpr const char* kBytesUnit = TR_NOOP("字节");
+
+// A byte count in decimal units, as the records write it: "0 字节", "1 KB", "1.5 MB",
+// "2.35 GB"; with another `bytesUnit` for a count under 1000 bytes, as a language says it.
+std::string fmt(std::int64_t bytes, std::string_view bytesUnit = kBytesUnit);
 
 // A category's line in a report: "用户缓存：845.3 MB".
 std::string reportLine(const std::string& name, std::int64_t bytes);

@@ -25,8 +25,8 @@ DiskInfo diskInfo() {
 
 std::string reportLine(const std::string& name, std::int64_t bytes) { return name + "：" + fmt(bytes); }
 
-std::string fmt(std::int64_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes < 0 ? 0 : bytes) + " 字节";
+std::string fmt(std::int64_t bytes, std::string_view bytesUnit) {
+  if (bytes < 1000) return std::to_string(bytes < 0 ? 0 : bytes).append(" ").append(bytesUnit);
   // Decimal units, as file managers show them, each with a fixed number of decimals.
   // Integer arithmetic rounds halves up (2500 bytes read "3 KB", where binary floating
   // point would round to even), and a value that rounds to 1000 of its unit is shown in
@@ -57,7 +57,7 @@ std::string fmt(std::int64_t bytes) {
     if (!fraction.empty()) number += "." + fraction;
     return number + " " + unit.name;
   }
-  return std::to_string(bytes) + " 字节";  // not reached: the last unit always answers
+  return std::to_string(bytes).append(" ").append(bytesUnit);  // not reached: the last unit always answers
 }
 
 }  // namespace Cleaner

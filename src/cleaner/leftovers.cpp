@@ -170,7 +170,7 @@ CategoryResult detail::cleanUpdateJunk(const Context& context) {
     updateJunk(context, freed);
   } catch (...) {  // out of memory: keep what went
   }
-  return {"App 更新残留", freed};
+  return {TR_NOOP("App 更新残留"), freed};
 }
 
 CategoryResult detail::cleanOldDownloads(const Context& context, int days) {
@@ -179,7 +179,7 @@ CategoryResult detail::cleanOldDownloads(const Context& context, int days) {
     oldDownloads(context, days, freed);
   } catch (...) {  // out of memory: keep what went
   }
-  return {"旧安装包 / 下载残留", freed};
+  return {TR_NOOP("旧安装包 / 下载残留"), freed};
 }
 
 CategoryResult cleanUpdateJunk() { return detail::cleanUpdateJunk(detail::Context::alone()); }

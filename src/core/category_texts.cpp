@@ -9,6 +9,7 @@
 
 #include "cleaner/ages.hpp"
 #include "cleaner/folders.hpp"
+#include "platform/translation.hpp"
 
 namespace Cz {
 namespace {
@@ -19,6 +20,9 @@ namespace ages = Cleaner::ages;
 
 std::string days(int count) { return std::to_string(count); }
 
+using platform::filled;
+using platform::tr;
+
 // A folder below the home folder as a user reads it: "~" and the suffix (folders::inHome
 // gives the real path).
 std::string shownInHome(std::string_view suffix) { return std::string("~").append(suffix); }
@@ -26,25 +30,24 @@ std::string shownInHome(std::string_view suffix) { return std::string("~").appen
 // The subtitles of macOS, where the categories were first defined: its folders, each swept
 // where it exists on Linux too.
 std::string macText(std::string_view key) {
-  if (key == "caches") return "各 App 的 " + shownInHome(folders::kCaches) + "（" + days(ages::kCaches) + " 天没动过的才清）";
+  if (key == "caches") return filled(tr("各 App 的 %1（%2 天没动过的才清）"), {shownInHome(folders::kCaches), days(ages::kCaches)});
   if (key == "logs")
-    return shownInHome(folders::kLogs) + " 里 " + days(ages::kLogs) + " 天前的日志、" + days(ages::kCrashReports) +
-           " 天前的崩溃报告";
-  if (key == "trash") return "回收站里超过 " + days(ages::kTrash) + " 天的项目（会真正删掉）";
-  if (key == "temp") return "/private/tmp、/var/folders 里 " + days(ages::kLargeTempFiles) + " 天前的临时文件";
-  if (key == "xcode") return "Xcode DerivedData、模拟器缓存";
-  if (key == "updates") return "Sparkle 等更新下载的旧副本";
-  return "「下载」里 " + days(ages::kInstallers) + " 天前的大文件、" + std::string(folders::kHollent.substr(1)) + " " +
-         days(ages::kHollent) + " 天前的包";
+    return filled(tr("%1 里 %2 天前的日志、%3 天前的崩溃报告"),
+                  {shownInHome(folders::kLogs), days(ages::kLogs), days(ages::kCrashReports)});
+  if (key == "trash") return filled(tr("回收站里超过 %1 天的项目（会真正删掉）"), {days(ages::kTrash)});
+  if (key == "temp") return filled(tr("/private/tmp、/var/folders 里 %1 天前的临时文件"), {days(ages::kLargeTempFiles)});
+  if (key == "xcode") return tr("Xcode DerivedData、模拟器缓存");
+  if (key == "updates") return tr("Sparkle 等更新下载的旧副本");
+  return filled(tr("「下载」里 %1 天前的大文件、%2 %3 天前的包"),
+                {days(ages::kInstallers), folders::kHollent.substr(1), days(ages::kHollent)});
 }
 
 // The rows whose Linux folders never move; the others are told below.
 std::string fixedLinuxText(std::string_view key) {
-  if (key == "logs") return "Linux 没有这类文件夹（日志记在系统 journal 里）";
-  if (key == "trash")
-    return "回收站 ~/.local/share/Trash 里放进去超过 " + days(ages::kTrash) + " 天的项目（会真正删掉）";
-  if (key == "xcode") return "Linux 没有这类文件夹（Xcode 只有 macOS 版）";
-  if (key == "updates") return "Linux 没有这类文件夹（软件由包管理器更新）";
+  if (key == "logs") return tr("Linux 没有这类文件夹（日志记在系统 journal 里）");
+  if (key == "trash") return filled(tr("回收站 ~/.local/share/Trash 里放进去超过 %1 天的项目（会真正删掉）"), {days(ages::kTrash)});
+  if (key == "xcode") return tr("Linux 没有这类文件夹（Xcode 只有 macOS 版）");
+  if (key == "updates") return tr("Linux 没有这类文件夹（软件由包管理器更新）");
   return macText(key);  // a row without a Linux text of its own says what it says on macOS
 }
 
@@ -61,43 +64,40 @@ std::string shownSystemPath(const std::string& path, std::string_view absolute) 
   return path == platform::systemPath(absolute) ? std::string(absolute) : shownPath(path);
 }
 
+// Two folders in one text, as a list of the user's language writes them.
+std::string bothFolders(const std::string& first, const std::string& second) {
+  return filled(tr("%1、%2"), {first, second});
+}
+
 // $XDG_CACHE_HOME replaces ~/.cache when the clean takes it; the Flatpak caches stay. When
 // neither may be swept, only the Flatpak caches are named.
 std::string cachesText() {
-  std::string text = shownPath(folders::cache());
-  if (!text.empty()) text.append("、");
-  return text.append(shownInHome(folders::kFlatpakApps))
-      .append("/*/cache（里面 " + days(ages::kCaches) + " 天都没动过的才清）");
+  const std::string flatpak = shownInHome(folders::kFlatpakApps) + "/*/cache";
+  const std::string cache = shownPath(folders::cache());
+  return filled(tr("%1（里面 %2 天都没动过的才清）"),
+                {cache.empty() ? flatpak : bothFolders(cache, flatpak), days(ages::kCaches)});
 }
 
 // $TMPDIR replaces /tmp when the clean takes it; /var/tmp is swept either way. When neither
 // may be swept, only /var/tmp is named.
 std::string tempText() {
-  std::string text;
-  if (const std::string temp = folders::temp(); !temp.empty())
-    text = shownSystemPath(temp, folders::kTmp) + " 里 " + days(ages::kTemp) + " 天前、";
-  return text.append(folders::kVarTmp)
-      .append(" 里 " + days(ages::kVarTmp) + " 天没动过的临时文件（只清自己的）");
+  const std::string temp = folders::temp();
+  if (temp.empty()) return filled(tr("%1 里 %2 天没动过的临时文件（只清自己的）"), {folders::kVarTmp, days(ages::kVarTmp)});
+  return filled(tr("%1 里 %2 天前、%3 里 %4 天没动过的临时文件（只清自己的）"),
+                {shownSystemPath(temp, folders::kTmp), days(ages::kTemp), folders::kVarTmp, days(ages::kVarTmp)});
 }
 
 // ~/Downloads is always swept, and the folder of user-dirs.dirs besides it, by the name
 // the desktop gives it (~/下载 on a Chinese one). Terse, so that the row with both folders
-// still fits on its line in the window.
+// still fits on its line in the window. The build leftovers' age is given both in days and
+// in hours, for a language that says the one better than the other.
 std::string downloadsText() {
-  std::string text = shownInHome(folders::kDownloads);
-  if (const std::string own = folders::userDownloads(); !own.empty()) text.append("、").append(shownPath(own));
-  // Appended piece by piece: GCC 12's Release build takes " " + days(…) for overlapping copies.
-  return text.append(" 里 ")
-      .append(days(ages::kInstallers))
-      .append(" 天前的安装包、")
-      .append(folders::kHollent.substr(1))
-      .append(" ")
-      .append(days(ages::kHollent))
-      .append(" 天、")
-      .append(folders::kTmp)
-      .append(" ")
-      .append(days(ages::kBuildScratchHours / 24))
-      .append(" 天前的构建残留");
+  const std::string downloads = shownInHome(folders::kDownloads);
+  const std::string own = folders::userDownloads();
+  return filled(tr("%1 里 %2 天前的安装包、%3 %4 天、%5 %6 天前的构建残留"),
+                {own.empty() ? downloads : bothFolders(downloads, shownPath(own)), days(ages::kInstallers),
+                 folders::kHollent.substr(1), days(ages::kHollent), folders::kTmp,
+                 days(ages::kBuildScratchHours / 24), days(ages::kBuildScratchHours)});
 }
 
 }  // namespace

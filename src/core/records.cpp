@@ -67,7 +67,7 @@ std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* 
 
 std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& setup, Cleaner::Details* details) {
   if (setup.keepLost) {
-    log("清理（" + reason + "）：" + keepLostText());
+    log("清理（" + reason + "）：" + keepLostRecord());
     return std::nullopt;
   }
   // The engine can run for minutes; it runs outside the lock so settings stay writable.

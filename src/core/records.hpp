@@ -14,7 +14,7 @@ void log(const std::string& message);
 // under the store's lock, logs one line and returns the engine's report unchanged; with
 // `details`, also what it removed and what resisted, entry by entry. While the keep list
 // is lost (core/settings.hpp: keepReading), it cleans and records nothing, logs
-// "清理（<reason>）：" and keepLostText() instead, and returns nullopt.
+// "清理（<reason>）：" and keepLostRecord() instead, and returns nullopt.
 std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details = nullptr);
 
 struct CleanSetup;

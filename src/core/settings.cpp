@@ -13,6 +13,7 @@
 #include "core/settings_reading.hpp"
 #include "core/store.hpp"
 #include "platform/path.hpp"
+#include "platform/translation.hpp"
 
 namespace Cz {
 namespace {
@@ -142,9 +143,12 @@ KeepReading keepReading() {
   return {keepOf(reading.doc), reading.keepLost};
 }
 
-std::string keepLostText() {
-  return "设置文件已损坏，保留列表读不出来，为安全起见不清理：" + escapedPath(settingsFile());
-}
+namespace {
+constexpr const char* kKeepLost = TR_NOOP("设置文件已损坏，保留列表读不出来，为安全起见不清理：%1");
+}  // namespace
+
+std::string keepLostText() { return platform::filled(platform::tr(kKeepLost), {escapedPath(settingsFile())}); }
+std::string keepLostRecord() { return platform::filled(kKeepLost, {escapedPath(settingsFile())}); }
 
 std::vector<std::string> editKeep(const std::function<void(std::vector<std::string>&)>& change) {
   std::vector<std::string> list;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cleaner/cleaner.hpp"
+#include "platform/translation.hpp"
 
 namespace Cz {
 
@@ -36,17 +37,17 @@ inline constexpr std::string_view kKeep = "keep";
 // core/category_texts.hpp.
 struct CatKey {
   std::string_view key;
-  std::string_view title;
+  std::string_view title;  // in Chinese; platform::tr gives it in the user's language
   std::string_view icon;
 };
 inline constexpr std::array<CatKey, 7> catKeys = {{
-    {"caches", "用户缓存", "internaldrive"},
-    {"logs", "日志文件", "doc.text"},
-    {"trash", "废纸篓", "trash"},
-    {"temp", "系统临时文件", "clock"},
-    {"xcode", "开发缓存", "hammer"},
-    {"updates", "App 更新残留", "arrow.triangle.2.circlepath"},
-    {"downloads", "旧安装包", "shippingbox"},
+    {"caches", TR_NOOP("用户缓存"), "internaldrive"},
+    {"logs", TR_NOOP("日志文件"), "doc.text"},
+    {"trash", TR_NOOP("废纸篓"), "trash"},
+    {"temp", TR_NOOP("系统临时文件"), "clock"},
+    {"xcode", TR_NOOP("开发缓存"), "hammer"},
+    {"updates", TR_NOOP("App 更新残留"), "arrow.triangle.2.circlepath"},
+    {"downloads", TR_NOOP("旧安装包"), "shippingbox"},
 }};
 
 // All seven category keys set to true.
@@ -110,8 +111,10 @@ struct KeepReading {
   bool lost = false;
 };
 KeepReading keepReading();
-// Why no clean runs while the keep list is lost, for people, naming the settings file.
+// Why no clean runs while the keep list is lost, naming the settings file: in the user's
+// language, and as the log records it.
 std::string keepLostText();
+std::string keepLostRecord();
 
 bool anyAutoOn();
 bool agentInstalled();  // a file exists at agentPlist()

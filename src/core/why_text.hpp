@@ -7,7 +7,7 @@
 
 namespace Cz {
 
-// "没有权限", "正在使用", …; a failure names its errno.
+// "没有权限", "正在使用", … in the user's language; a failure names its errno.
 std::string whyText(Cleaner::Why why, int error);
 
 }  // namespace Cz

@@ -1,0 +1,52 @@
+#include "app/catalogue.hpp"
+
+#include <libintl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/language.hpp"
+#include "platform/translation.hpp"
+
+namespace app {
+namespace {
+
+constexpr const char* kDomain = "tavrin";
+
+std::string fromCatalogue(const char* source) { return ::dgettext(kDomain, source); }
+
+bool holdsCatalogue(const std::filesystem::path& folder) {
+  return ::access((folder / "en/LC_MESSAGES" / (std::string(kDomain) + ".mo")).c_str(), R_OK) == 0;
+}
+
+}  // namespace
+
+std::string catalogueFolder(const std::string& executable) {
+  const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+  for (const std::filesystem::path& place : {folder / "share/locale", folder / TAVRIN_LOCALE_DIR_FROM_BIN})
+    if (holdsCatalogue(place)) return place.lexically_normal().string();
+  return {};
+}
+
+void useMessageCatalogue(const std::string& folder) {
+  const platform::Language language = platform::messageLanguage();
+  if (language == platform::Language::Chinese || folder.empty()) return;
+  // The language is chosen once, by messageLanguage, and gettext is told it outright rather
+  // than left to read the locale itself: it ignores LANGUAGE while LC_MESSAGES is "C" or
+  // "POSIX" (so LANGUAGE=de:en alone would read Chinese), and setlocale(LC_ALL, "") fails
+  // where the user's locale (de_DE.UTF-8, say) is not installed. C.UTF-8, which glibc's
+  // own package installs, is a locale that is not "C"; under it gettext takes the catalogue
+  // LANGUAGE names. Children of this process inherit LANGUAGE: they speak the same language.
+  if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) return;
+  ::setenv("LANGUAGE", std::string(platform::catalogueName(language)).c_str(), 1);
+  ::bindtextdomain(kDomain, folder.c_str());
+  // The catalogue's UTF-8 as it is, whatever LC_CTYPE (never set by the command line) says.
+  ::bind_textdomain_codeset(kDomain, "UTF-8");
+  platform::setTranslator(fromCatalogue);
+}
+
+std::string errorLine(std::string_view why) { return platform::filled(platform::tr("tavrin：%1"), {why}); }
+
+}  // namespace app
