@@ -10,10 +10,12 @@
 #include <QTimer>
 
 #include "app/window.hpp"
+#include "ui/window_language.hpp"
 #include "viewmodel/model.hpp"
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
+  ui::useWindowLanguage(application);
   const QStringList args = QGuiApplication::arguments();
   if (args.size() != 2) {
     std::cerr << "usage: tavrin-screenshot OUT.png\n";

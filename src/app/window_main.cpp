@@ -16,6 +16,7 @@
 #include "app/window.hpp"
 #include "app/window_module.hpp"
 #include "app/window_platform.hpp"
+#include "ui/window_language.hpp"
 
 extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
   if (const std::string missing = app::missingPlatform({argv, argv + argc}); !missing.empty()) {
@@ -25,6 +26,7 @@ extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
   app::QuietStart quietStart;
   QGuiApplication application(argc, argv);
   quietStart.done();
+  ui::useWindowLanguage(application);
   QGuiApplication::setApplicationName(QStringLiteral("Tavrin"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Tavrin"));
   // The desktop entry's name: a Wayland compositor and a task bar match the window to the

@@ -30,7 +30,7 @@ ColumnLayout {
     }
 
     Txt {
-        text: "自动清理"
+        text: qsTr("自动清理")
         size: 13
         font.bold: true
     }
@@ -59,7 +59,7 @@ ColumnLayout {
                 Txt {
                     id: loginTitle
                     Layout.fillWidth: true
-                    text: "开机自动运行"
+                    text: qsTr("开机自动运行")
                     size: 13
                     font.bold: true
                 }
@@ -67,7 +67,7 @@ ColumnLayout {
                     id: loginSub
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
-                    text: "登录后自动起后台守护（每 10 分钟检查一次；关掉窗口也会跑）"
+                    text: qsTr("登录后自动起后台守护（每 10 分钟检查一次；关掉窗口也会跑）")
                     size: 11
                     color: Theme.secondary
                 }
@@ -85,8 +85,8 @@ ColumnLayout {
     OptionCard {
         objectName: "scheduleCard"
         icon: "clock.arrow.circlepath"
-        title: "① 定时清理"
-        sub: "每隔一段时间自动清一次"
+        title: qsTr("① 定时清理")
+        sub: qsTr("每隔一段时间自动清一次")
         accent: section.accent
         on: section.m.settings.scheduleOn
         onSwitched: value => section.m.settings.scheduleOn = value
@@ -95,7 +95,7 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 8
             Txt {
-                text: "每"
+                text: qsTr("每")
                 size: 12
                 color: Theme.secondary
             }
@@ -104,9 +104,9 @@ ColumnLayout {
                 objectName: "hoursPicker"
                 readonly property var values: [1, 3, 6, 12, 24]
                 // The name carries the choice: a closed popup offers none to a screen reader.
-                Accessible.name: "定时清理间隔：" + displayText
+                Accessible.name: qsTr("定时清理间隔：%1").arg(displayText)
                 Layout.preferredWidth: 150
-                model: values.map(v => v === 24 ? "24 小时（每天）" : v + " 小时")
+                model: values.map(v => v === 24 ? qsTr("24 小时（每天）") : qsTr("%n 小时", "", v))
                 // A stored value outside the list selects nothing.
                 currentIndex: values.indexOf(section.m.settings.scheduleHours)
                 onActivated: index => section.m.settings.scheduleHours = values[index]
@@ -125,7 +125,7 @@ ColumnLayout {
                 }
             }
             Txt {
-                text: "自动清理一次"
+                text: qsTr("自动清理一次")
                 size: 12
                 color: Theme.secondary
             }
@@ -136,8 +136,8 @@ ColumnLayout {
     OptionCard {
         objectName: "thresholdCard"
         icon: "exclamationmark.triangle"
-        title: "② 空间不足时清理"
-        sub: "剩余空间低于设定比例时自动清"
+        title: qsTr("② 空间不足时清理")
+        sub: qsTr("剩余空间低于设定比例时自动清")
         accent: section.accent
         on: section.m.settings.thresholdOn
         onSwitched: value => section.m.settings.thresholdOn = value
@@ -169,7 +169,7 @@ ColumnLayout {
                         section.m.settings.save();
                     }
                     // The slider's own value is the used share; the name says the threshold.
-                    Accessible.name: "剩余空间低于 " + section.m.settings.thresholdPct + "% 时自动清理"
+                    Accessible.name: qsTr("剩余空间低于 %1% 时自动清理").arg(section.m.settings.thresholdPct)
 
                     FocusRing {
                         controlRadius: 2
@@ -179,7 +179,7 @@ ColumnLayout {
                     objectName: "thresholdLabel"
                     Layout.preferredWidth: 82
                     horizontalAlignment: Text.AlignRight
-                    text: "低于 " + section.m.settings.thresholdPct + "%"
+                    text: qsTr("低于 %1%").arg(section.m.settings.thresholdPct)
                     size: 13
                     font.bold: true
                 }
@@ -187,13 +187,13 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 Txt {
-                    text: "满（0% 空余）"
+                    text: qsTr("满（0% 空余）")
                     size: 10
                     color: Theme.secondary
                 }
                 Item { Layout.fillWidth: true }
                 Txt {
-                    text: "空（100%）"
+                    text: qsTr("空（100%）")
                     size: 10
                     color: Theme.secondary
                 }
@@ -203,15 +203,14 @@ ColumnLayout {
                 spacing: 6
                 Txt {
                     objectName: "estimateText"
-                    text: "≈ 剩余 " + section.m.thresholdEstimate(section.m.disk.total,
-                                                                  section.m.settings.thresholdPct)
-                          + " 时开始清理"
+                    text: qsTr("≈ 剩余 %1 时开始清理").arg(section.m.thresholdEstimate(section.m.disk.total,
+                                                                                section.m.settings.thresholdPct))
                     size: 11.5
                     color: section.accent
                 }
                 Txt {
                     objectName: "volumeText"
-                    text: "（磁盘共 " + section.m.fmt(section.m.disk.total) + "）"
+                    text: qsTr("（磁盘共 %1）").arg(section.m.fmt(section.m.disk.total))
                     size: 10.5
                     color: Theme.secondary
                 }
@@ -219,7 +218,7 @@ ColumnLayout {
             Txt {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: "后台每 10 分钟检查一次：剩余空间 ≤ 这个值就自动清；把开关关掉就只手动清"
+                text: qsTr("后台每 10 分钟检查一次：剩余空间 ≤ 这个值就自动清；把开关关掉就只手动清")
                 size: 10.5
                 color: Theme.secondary
             }

@@ -11,11 +11,11 @@ AbstractButton {
     required property string key
     required property string title
     readonly property var bytes: m.preview.freeable[key]
-    readonly property string amount: bytes === undefined ? "正在计算…" : "可释放 " + m.fmt(bytes)
+    readonly property string amount: bytes === undefined ? qsTr("正在计算…") : qsTr("可释放 %1").arg(m.fmt(bytes))
 
     objectName: "catSize"
-    Accessible.name: title + "：" + amount
-    Accessible.description: "查看会删除的内容"
+    Accessible.name: qsTr("%1：%2").arg(title).arg(amount)
+    Accessible.description: qsTr("查看会删除的内容")
     leftPadding: 6
     rightPadding: 6
     // No taller than the title beside it, so the row keeps its height.

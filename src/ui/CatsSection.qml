@@ -17,13 +17,13 @@ ColumnLayout {
         Layout.fillWidth: true
         Txt {
             Layout.fillWidth: true
-            text: "清理范围（都会清，可单独关掉）"
+            text: qsTr("清理范围（都会清，可单独关掉）")
             size: 13
             font.bold: true
         }
         LinkButton {
             objectName: "keepLink"
-            text: "不清理的位置"
+            text: qsTr("不清理的位置")
             onClicked: keepView.get().show(this)
         }
     }

@@ -66,7 +66,7 @@ Item {
                     }
                 }
                 Txt {
-                    text: "AI 帮你盯着磁盘 · 自动清理 · 解放双手"
+                    text: qsTr("AI 帮你盯着磁盘 · 自动清理 · 解放双手")
                     size: 12
                     color: Theme.secondary
                 }
@@ -83,14 +83,14 @@ Item {
                     Txt {
                         objectName: "checkingText"
                         visible: model.update.checking
-                        text: "检查更新中…"
+                        text: qsTr("检查更新中…")
                         size: 10.5
                         color: Theme.secondary
                     }
                     Txt {
                         objectName: "newVersionText"
                         visible: !model.update.checking && model.update.hasUpdate
-                        text: "发现新版本 v" + model.update.latestVersion
+                        text: qsTr("发现新版本 v%1").arg(model.update.latestVersion)
                         size: 10.5
                         font.bold: true
                         color: root.accent
@@ -98,7 +98,7 @@ Item {
                     AbstractButton {
                         objectName: "downloadButton"
                         visible: !model.update.checking && model.update.hasUpdate
-                        Accessible.name: "去下载 v" + model.update.latestVersion
+                        Accessible.name: qsTr("去下载 v%1").arg(model.update.latestVersion)
                         leftPadding: 9
                         rightPadding: 9
                         topPadding: 3
@@ -106,7 +106,7 @@ Item {
                         implicitWidth: implicitContentWidth + leftPadding + rightPadding
                         implicitHeight: implicitContentHeight + topPadding + bottomPadding
                         contentItem: Txt {
-                            text: "去下载"
+                            text: qsTr("去下载")
                             size: 10.5
                             font.bold: true
                             color: "white"
@@ -123,7 +123,7 @@ Item {
                     Txt {
                         objectName: "checkResultText"
                         visible: !model.update.checking && !model.update.hasUpdate && model.update.checked
-                        text: model.update.failed ? "无法检查更新" : "已是最新"
+                        text: model.update.failed ? qsTr("无法检查更新") : qsTr("已是最新")
                         size: 10.5
                         color: Theme.secondary
                     }
@@ -131,7 +131,7 @@ Item {
                     LinkButton {
                         objectName: "checkLink"
                         visible: !model.update.checking && !model.update.hasUpdate
-                        text: "检查更新"
+                        text: qsTr("检查更新")
                         size: 10.5
                         onClicked: model.update.check()
                     }
@@ -167,7 +167,7 @@ Item {
                     Txt {
                         id: cleanLabel
                         objectName: "cleanLabel"
-                        text: model.cleaning.busy ? "正在清理…" : "立即清理"
+                        text: model.cleaning.busy ? qsTr("正在清理…") : qsTr("立即清理")
                         size: 13
                         font.bold: true
                         color: "white"
@@ -211,7 +211,7 @@ Item {
                 spacing: 8
                 Txt {
                     Layout.alignment: Qt.AlignBaseline
-                    text: "可用空间"
+                    text: qsTr("可用空间")
                     size: 11
                     color: Theme.secondary
                 }
@@ -225,7 +225,7 @@ Item {
                 Txt {
                     objectName: "freePercentText"
                     Layout.alignment: Qt.AlignBaseline
-                    text: "（" + model.percent1(model.disk.freePercent) + "%）"
+                    text: qsTr("（%1%）").arg(model.percent1(model.disk.freePercent))
                     size: 13
                     color: Theme.secondary
                 }
@@ -233,7 +233,7 @@ Item {
                 Txt {
                     objectName: "totalText"
                     Layout.alignment: Qt.AlignBaseline
-                    text: "共 " + model.fmt(model.disk.total)
+                    text: qsTr("共 %1").arg(model.fmt(model.disk.total))
                     size: 11
                     color: Theme.secondary
                 }
@@ -267,12 +267,11 @@ Item {
                 size: 11
                 readonly property bool below: model.settings.thresholdOn
                                               && model.disk.freePercent <= model.settings.thresholdPct
-                text: below ? "已经低于你设的 " + model.settings.thresholdPct
-                              + "% 了 → 下一次后台检查（≤10 分钟）会自动清理"
-                            : model.settings.thresholdOn ? "低于 " + model.settings.thresholdPct
-                                                           + "% 时自动清理（当前 "
-                                                           + model.percent1(model.disk.freePercent) + "%）"
-                                                         : "未开启「空间不足时清理」"
+                text: below ? qsTr("已经低于你设的 %1% 了 → 下一次后台检查（≤10 分钟）会自动清理").arg(model.settings.thresholdPct)
+                            : model.settings.thresholdOn ? qsTr("低于 %1% 时自动清理（当前 %2%）")
+                                                           .arg(model.settings.thresholdPct)
+                                                           .arg(model.percent1(model.disk.freePercent))
+                                                         : qsTr("未开启「空间不足时清理」")
                 color: below ? root.accent : Theme.secondary
             }
         }

@@ -5,6 +5,6 @@ import Tavrin.Ui
 // that the dialogs' module is loaded only when a folder is to be picked.
 FolderDialog {
     required property Model m
-    title: "选择不清理的文件夹"
+    title: qsTr("选择不清理的文件夹")
     onAccepted: m.keep.add(selectedFolder)
 }

@@ -9,7 +9,7 @@ ColumnLayout {
     // Read from the store and the agent's file, not from the model, afresh whenever the
     // model changes or saves.
     readonly property var agent: m.agentState
-    readonly property string running: "后台守护已开启（每 10 分钟检查一次，不用开着这个窗口）"
+    readonly property string running: qsTr("后台守护已开启（每 10 分钟检查一次，不用开着这个窗口）")
 
     spacing: 6
 
@@ -30,17 +30,17 @@ ColumnLayout {
             wrapMode: Text.Wrap
             size: 11
             color: Theme.secondary
-            text: footer.agent.agentInstalled && footer.agent.launchAtLogin ? footer.running + " · 开机自动起"
+            text: footer.agent.agentInstalled && footer.agent.launchAtLogin ? qsTr("%1 · 开机自动起").arg(footer.running)
                 : footer.agent.agentInstalled ? footer.running
-                : footer.agent.anyAutoOn || footer.agent.launchAtLogin ? "后台守护未安装（点一下开关让它重新装）"
-                : "自动清理未开启 —— 打开上面任意一个方案后，关掉窗口也会在后台跑"
+                : footer.agent.anyAutoOn || footer.agent.launchAtLogin ? qsTr("后台守护未安装（点一下开关让它重新装）")
+                : qsTr("自动清理未开启 —— 打开上面任意一个方案后，关掉窗口也会在后台跑")
         }
     }
     Txt {
         objectName: "lastReportText"
         Layout.fillWidth: true
         visible: footer.m.cleaning.lastReport !== ""
-        text: "上次：" + footer.m.cleaning.lastReport
+        text: qsTr("上次：%1").arg(footer.m.cleaning.lastReport)
         size: 11
         color: Theme.secondary
         maximumLineCount: 1
@@ -50,8 +50,8 @@ ColumnLayout {
     LinkButton {
         objectName: "resistedLink"
         visible: footer.m.cleaning.resistedCount > 0
-        text: "未能删除 " + footer.m.cleaning.resistedCount + " 项"
-        Accessible.description: "查看未能删除的内容和原因"
+        text: qsTr("未能删除 %n 项", "", footer.m.cleaning.resistedCount)
+        Accessible.description: qsTr("查看未能删除的内容和原因")
         onClicked: resistedView.get().show(this)
     }
     OnDemand {
@@ -63,7 +63,7 @@ ColumnLayout {
     Txt {
         objectName: "totalFreedText"
         visible: footer.m.cleaning.totalFreed >= 1
-        text: "累计释放：" + footer.m.fmt(footer.m.cleaning.totalFreed)
+        text: qsTr("累计释放：%1").arg(footer.m.fmt(footer.m.cleaning.totalFreed))
         size: 11
         color: Theme.secondary
     }

@@ -11,11 +11,11 @@ Sheet {
     // The folder dialog, once a folder has been asked for.
     readonly property alias picker: folderPicker.made
 
-    title: "不清理的位置"
+    title: qsTr("不清理的位置")
 
     Txt {
         Layout.fillWidth: true
-        text: "这些位置和它们里面的一切，任何清理都不会删除。"
+        text: qsTr("这些位置和它们里面的一切，任何清理都不会删除。")
         size: 11
         color: Theme.secondary
         wrapMode: Text.Wrap
@@ -43,9 +43,9 @@ Sheet {
                 objectName: "removeKeep"
                 list: keptList
                 row: keptRow.index
-                text: "移除"
-                Accessible.name: "移除 " + keptRow.modelData
-                Accessible.description: "移出不清理的位置，以后按规则清理"
+                text: qsTr("移除")
+                Accessible.name: qsTr("移除 %1").arg(keptRow.modelData)
+                Accessible.description: qsTr("移出不清理的位置，以后按规则清理")
                 onClicked: keptList.actOnRow(keptRow.index, this, () => {
                     sheet.m.keep.remove(keptRow.index);
                     return true;
@@ -57,14 +57,14 @@ Sheet {
         objectName: "noKept"
         Layout.fillWidth: true
         visible: keptList.count === 0
-        text: "还没有。可以在清理范围某一类的列表里点「保留」，或在这里添加文件夹。"
+        text: qsTr("还没有。可以在清理范围某一类的列表里点「保留」，或在这里添加文件夹。")
         size: 11
         color: Theme.secondary
         wrapMode: Text.Wrap
     }
     SmallButton {
         objectName: "addKeep"
-        text: "添加文件夹…"
+        text: qsTr("添加文件夹…")
         onClicked: folderPicker.get().open()
     }
     OnDemand {

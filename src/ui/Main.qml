@@ -43,7 +43,7 @@ ApplicationWindow {
             objectName: "scrollBar"
             // Always in sight while there is more to see, never when there is not.
             policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
-            Accessible.name: "滚动窗口内容"
+            Accessible.name: qsTr("滚动窗口内容")
         }
 
         ContentView {

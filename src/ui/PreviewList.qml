@@ -13,7 +13,7 @@ Sheet {
     property string name
     readonly property var bytes: m.preview.freeable[key]
 
-    title: name + " · 将删除的内容"
+    title: qsTr("%1 · 将删除的内容").arg(name)
     // Closed, it lists nothing, so scans that land meanwhile do not refill it.
     onClosed: m.preview.showItems("")
 
@@ -31,8 +31,9 @@ Sheet {
         Layout.fillWidth: true
         size: 11
         color: Theme.secondary
-        text: sheet.bytes === undefined ? "正在计算…"
-                                        : sheet.m.preview.itemCount + " 项 · 可释放 " + sheet.m.fmt(sheet.bytes)
+        text: sheet.bytes === undefined ? qsTr("正在计算…")
+                                        : qsTr("%n 项 · 可释放 %1", "", sheet.m.preview.itemCount)
+                                          .arg(sheet.m.fmt(sheet.bytes))
     }
     ButtonList {
         id: itemsList
@@ -62,8 +63,8 @@ Sheet {
                 Txt {
                     objectName: "itemFacts"
                     Layout.fillWidth: true
-                    text: itemRow.sizeText + " · " + itemRow.ageText
-                          + (itemRow.partial ? " · 其中一部分会留下" : "")
+                    text: itemRow.partial ? qsTr("%1 · %2 · 其中一部分会留下").arg(itemRow.sizeText).arg(itemRow.ageText)
+                                         : itemRow.sizeText + " · " + itemRow.ageText
                     size: 10
                     color: Theme.secondary
                 }
@@ -73,11 +74,11 @@ Sheet {
                 objectName: "keepButton"
                 list: itemsList
                 row: itemRow.index
-                text: "保留"
+                text: qsTr("保留")
                 enabled: itemRow.keepable
-                Accessible.name: "保留 " + itemRow.path
-                Accessible.description: itemRow.keepable ? "加入不清理的位置，以后不再删除"
-                                                          : "名称不是有效的 UTF-8，无法加入不清理的位置"
+                Accessible.name: qsTr("保留 %1").arg(itemRow.path)
+                Accessible.description: itemRow.keepable ? qsTr("加入不清理的位置，以后不再删除")
+                                                          : qsTr("名称不是有效的 UTF-8，无法加入不清理的位置")
                 onClicked: itemsList.actOnRow(itemRow.index, this,
                                               () => sheet.m.preview.keepItem(itemRow.index))
             }
@@ -94,7 +95,7 @@ Sheet {
     Txt {
         objectName: "noItems"
         visible: itemsList.count === 0 && sheet.bytes !== undefined
-        text: "现在没有要删除的内容"
+        text: qsTr("现在没有要删除的内容")
         size: 11
         color: Theme.secondary
     }

@@ -9,7 +9,7 @@ Sheet {
     required property Model m
     readonly property int unlisted: m.cleaning.resistedCount - m.cleaning.resisted.length
 
-    title: "未能删除 " + m.cleaning.resistedCount + " 项"
+    title: qsTr("未能删除 %n 项", "", m.cleaning.resistedCount)
 
     ScrollList {
         id: entries
@@ -52,7 +52,7 @@ Sheet {
     Txt {
         objectName: "unlisted"
         visible: sheet.unlisted > 0
-        text: "另有 " + sheet.unlisted + " 项未列出"
+        text: qsTr("另有 %n 项未列出", "", sheet.unlisted)
         size: 11
         color: Theme.secondary
     }

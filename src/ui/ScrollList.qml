@@ -10,6 +10,6 @@ ListView {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
-        Accessible.name: "滚动列表"
+        Accessible.name: qsTr("滚动列表")
     }
 }

@@ -60,7 +60,7 @@ Popup {
             SmallButton {
                 id: closeButton
                 objectName: "closeButton"
-                text: "关闭"
+                text: qsTr("关闭")
                 onClicked: sheet.close()
             }
         }

@@ -9,6 +9,7 @@
 #include "core/records.hpp"
 #include "core/settings.hpp"
 #include "core/why_text.hpp"
+#include "viewmodel/last_report.hpp"
 
 namespace viewmodel {
 
@@ -16,7 +17,7 @@ Cleaning::Cleaning(DiskModel& disk, Preview& preview, QObject* parent)
     : QObject(parent),
       disk_(disk),
       preview_(preview),
-      lastReport_(QString::fromStdString(Cz::lastReport())),
+      lastReport_(shownLastReport(Cz::lastReport())),
       totalFreed_(Cz::totalFreed()) {}
 
 void Cleaning::start() {
@@ -42,7 +43,7 @@ void Cleaning::start() {
 
 void Cleaning::publish(const Cleaner::Details& details) {
   setResisted(details);
-  lastReport_ = QString::fromStdString(Cz::lastReport());
+  lastReport_ = shownLastReport(Cz::lastReport());
   emit lastReportChanged();
   totalFreed_ = Cz::totalFreed();
   emit totalFreedChanged();

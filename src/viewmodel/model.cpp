@@ -11,6 +11,7 @@
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
 #include "core/version.hpp"
+#include "platform/translation.hpp"
 
 namespace {
 
@@ -60,7 +61,7 @@ QVariantMap Model::agentState() const {
           {QStringLiteral("launchAtLogin"), Cz::launchAtLogin()}};
 }
 
-QString Model::fmt(qint64 bytes) const { return QString::fromStdString(Cleaner::fmt(bytes)); }
+QString Model::fmt(qint64 bytes) const { return QString::fromStdString(Cz::shownSize(bytes)); }
 
 QString Model::percent1(double value) const { return QString::fromStdString(Cz::oneDecimal(value)); }
 
@@ -79,7 +80,7 @@ QVariantList Model::catKeys() const {
   QVariantList list;
   for (const Cz::CatKey& entry : Cz::catKeys)
     list.append(QVariantMap{{QStringLiteral("key"), text(entry.key)},
-                            {QStringLiteral("title"), text(entry.title)},
+                            {QStringLiteral("title"), QString::fromStdString(platform::tr(std::string(entry.title)))},
                             {QStringLiteral("sub"), QString::fromStdString(Cz::catSubtitle(entry))},
                             {QStringLiteral("icon"), text(entry.icon)}});
   return list;

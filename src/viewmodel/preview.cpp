@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include <QCoreApplication>
+
+#include "core/decimal_text.hpp"
 #include "core/path_text.hpp"
 
 namespace viewmodel {
@@ -49,9 +52,9 @@ qint64 Preview::itemCount() const { return static_cast<qint64>(items_.rowCount()
 
 QString Preview::moreText() const {
   if (items_.more() == 0) return {};
-  return QString::fromUtf8("及另外 %1 项，共 %2")
-      .arg(static_cast<qint64>(items_.more()))
-      .arg(QString::fromStdString(Cleaner::fmt(items_.moreBytes())));
+  const int more = static_cast<int>(items_.more());  // named apart: lupdate reads no casts in a call
+  return QCoreApplication::translate("Preview", "及另外 %n 项，共 %1", "", more)
+      .arg(QString::fromStdString(Cz::shownSize(items_.moreBytes())));
 }
 
 void Preview::showItems(const QString& key) {

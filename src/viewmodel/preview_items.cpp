@@ -4,6 +4,9 @@
 #include <ctime>
 #include <tuple>
 
+#include <QCoreApplication>
+
+#include "core/decimal_text.hpp"
 #include "core/path_text.hpp"
 
 namespace viewmodel {
@@ -19,9 +22,12 @@ bool sameItems(const std::vector<Cleaner::Item>& a, const std::vector<Cleaner::I
 
 QString ageText(std::int64_t modified, std::int64_t now) {
   const std::int64_t seconds = now - modified;
-  if (seconds >= 86400) return QString::fromUtf8("%1 天前").arg(seconds / 86400);
-  if (seconds >= 3600) return QString::fromUtf8("%1 小时前").arg(seconds / 3600);
-  return QString::fromUtf8("1 小时内");
+  // Counted apart: lupdate reads no casts in a call.
+  const int days = static_cast<int>(seconds / 86400);
+  const int hours = static_cast<int>(seconds / 3600);
+  if (days >= 1) return QCoreApplication::translate("Preview", "%n 天前", "", days);
+  if (hours >= 1) return QCoreApplication::translate("Preview", "%n 小时前", "", hours);
+  return QCoreApplication::translate("Preview", "1 小时内");
 }
 
 void PreviewItems::show(const Listed& category) {
@@ -54,7 +60,7 @@ QVariant PreviewItems::data(const QModelIndex& index, int role) const {
   if (!item) return {};
   switch (role) {
     case PathRole: return QString::fromStdString(Cz::escapedPath(item->path));
-    case SizeRole: return QString::fromStdString(Cleaner::fmt(item->bytes));
+    case SizeRole: return QString::fromStdString(Cz::shownSize(item->bytes));
     case AgeRole: return ageText(item->modified, static_cast<std::int64_t>(std::time(nullptr)));
     case PartialRole: return item->partial;
     case KeepableRole: return Cz::validUtf8(item->path);

@@ -26,6 +26,7 @@ expected_files() {
     "$1/share/icons/hicolor/scalable/apps/$id.svg" \
     "$1/share/metainfo/$id.metainfo.xml" \
     "$1/share/man/man1/tavrin.1.gz" \
+    "$1/share/locale/en/LC_MESSAGES/tavrin.mo" \
     "$1/share/bash-completion/completions/tavrin" \
     "$1/share/doc/tavrin/copyright" "$1/share/doc/tavrin/changelog.gz" | sort
 }
@@ -65,6 +66,9 @@ files)
     want=${prefix:-$TAVRIN_INSTALL_PREFIX}
     diff -u <(expected_files "${want#/}") <(listing "$dest") || fail "files installed with prefix '${want}'"
     [ -x "$dest$want/bin/tavrin" ] || fail "$want/bin/tavrin is not executable"
+    # The installed program finds its catalogue below its own prefix.
+    usage=$(LC_ALL=en_US.UTF-8 HOME=$scratch "$dest$want/bin/tavrin" --help | head -n 1)
+    [ "$usage" = "Usage: tavrin [switch]" ] || fail "$want/bin/tavrin speaks no English: $usage"
   done
   ;;
 desktop-entry)
