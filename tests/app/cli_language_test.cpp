@@ -15,6 +15,7 @@
 #include "agent/agent_support.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
+#include "support/locale_cases.hpp"
 #include "support/world.hpp"
 
 namespace {
@@ -22,7 +23,8 @@ namespace {
 using agent_test::Captured;
 using testing_support::ScratchWorld;
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using testing_support::LocaleCase;
+using Settings = testing_support::LocaleSettings;
 const Settings kEnglish = {{"LANG", "en_US.UTF-8"}};
 
 // Runs the program in `world` with the locale `settings` (LANGUAGE, LC_ALL, LC_MESSAGES and
@@ -51,16 +53,10 @@ bool hasChinese(const std::string& text) {
   return false;
 }
 
-struct LocaleCase {
-  const char* name;
-  Settings settings;
-  bool english;
-};
-
 class CommandLineLanguage : public testing::TestWithParam<LocaleCase> {};
 
-// No locale here is installed but C.UTF-8 (a bare Debian has no other), so the program may
-// not lean on setlocale for the choice.
+// No locale here is installed but C.UTF-8, so the program may not lean on setlocale for
+// the choice.
 TEST_P(CommandLineLanguage, FollowsTheLocaleAsGettextOrdersIt) {
   ScratchWorld world;
   const Captured refused = tavrin(world, {"--bogus"}, GetParam().settings);
@@ -69,21 +65,8 @@ TEST_P(CommandLineLanguage, FollowsTheLocaleAsGettextOrdersIt) {
   EXPECT_EQ(first, GetParam().english ? "tavrin: unknown switch --bogus" : "tavrin：不认识的开关 --bogus");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locales, CommandLineLanguage,
-    testing::Values(LocaleCase{"unset", {}, false}, LocaleCase{"C", {{"LANG", "C"}}, false},
-                    LocaleCase{"POSIX", {{"LC_ALL", "POSIX"}}, false},
-                    LocaleCase{"CUtf8", {{"LANG", "C.UTF-8"}}, false},
-                    LocaleCase{"zhCN", {{"LANG", "zh_CN.UTF-8"}}, false},
-                    LocaleCase{"zhTW", {{"LANG", "zh_TW.UTF-8"}}, false},
-                    LocaleCase{"enUS", {{"LANG", "en_US.UTF-8"}}, true},
-                    LocaleCase{"deDE", {{"LANG", "de_DE.UTF-8"}}, true},
-                    LocaleCase{"languageList", {{"LANGUAGE", "de:en"}}, true},
-                    // gettext itself would ignore LANGUAGE under a C locale.
-                    LocaleCase{"languageListOverC", {{"LANGUAGE", "de:en"}, {"LANG", "C"}}, true},
-                    LocaleCase{"chineseFirst", {{"LANGUAGE", "zh_CN:en"}, {"LANG", "en_US.UTF-8"}}, false},
-                    LocaleCase{"lcAllOverLang", {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "zh_CN.UTF-8"}}, true}),
-    [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locales, CommandLineLanguage, testing::ValuesIn(testing_support::localeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The help lists the same switches in both languages, in English words only.
 TEST(CommandLineInEnglish, HelpListsTheSameSwitches) {

@@ -26,6 +26,7 @@
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
 #include "core/store.hpp"
+#include "ui/window_language.hpp"
 #include "viewmodel/model.hpp"
 #include "vm_support.hpp"
 
@@ -187,6 +188,8 @@ class Setup : public QObject {
     // can be checked against figures known in advance.
     Model::viewSeams().diskInfo = [this] { return world_.disk(); };
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // In the language of the locale the run gives, as the window's own start chooses it.
+    ui::useWindowLanguage(*QCoreApplication::instance());
     // As when a screen reader runs: controls then fill in the names they derive themselves.
     QAccessible::setActive(true);
   }
