@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>还没有。可以在清理范围某一类的列表里点「保留」，或在这里添加文件夹。</source>
-        <translation>None yet. Click “Keep” in a category's list, or add a folder here.</translation>
+        <translation>None yet. Click “Keep” in a category&apos;s list, or add a folder here.</translation>
     </message>
     <message>
         <source>添加文件夹…</source>
@@ -290,7 +290,7 @@
     <name>Main</name>
     <message>
         <source>滚动窗口内容</source>
-        <translation>Scroll the window's content</translation>
+        <translation>Scroll the window&apos;s content</translation>
     </message>
 </context>
 <context>

@@ -36,5 +36,4 @@ inline const std::vector<LocaleCase>& localeCases() {
   return cases;
 }
 
-
 }  // namespace testing_support
