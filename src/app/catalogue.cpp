@@ -13,9 +13,7 @@
 namespace app {
 namespace {
 
-constexpr const char* kDomain = "tavrin";
-
-std::string fromCatalogue(const char* source) { return ::dgettext(kDomain, source); }
+constexpr const char* kDomain = "tavrin";  // platform::fromMessageCatalogue's
 
 bool holdsCatalogue(const std::filesystem::path& folder) {
   return ::access((folder / "en/LC_MESSAGES" / (std::string(kDomain) + ".mo")).c_str(), R_OK) == 0;
@@ -44,7 +42,7 @@ void useMessageCatalogue(const std::string& folder) {
   ::bindtextdomain(kDomain, folder.c_str());
   // The catalogue's UTF-8 as it is, whatever LC_CTYPE (never set by the command line) says.
   ::bind_textdomain_codeset(kDomain, "UTF-8");
-  platform::setTranslator(fromCatalogue);
+  platform::setTranslator(platform::fromMessageCatalogue);
 }
 
 std::string errorLine(std::string_view why) { return platform::filled(platform::tr("tavrin：%1"), {why}); }

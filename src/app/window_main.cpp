@@ -16,9 +16,13 @@
 #include "app/window.hpp"
 #include "app/window_module.hpp"
 #include "app/window_platform.hpp"
+#include "platform/translation.hpp"
 #include "ui/window_language.hpp"
 
 extern "C" Q_DECL_EXPORT int tavrin_window_main(int& argc, char** argv) {
+  // Until the window's translators are in place, its messages come from the catalogue the
+  // executable chose for this process.
+  platform::setTranslator(platform::fromMessageCatalogue);
   if (const std::string missing = app::missingPlatform({argv, argv + argc}); !missing.empty()) {
     std::cerr << missing << '\n';
     return 1;

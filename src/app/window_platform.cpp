@@ -15,9 +15,12 @@
 
 #include "app/qt_options.hpp"
 #include "platform/places.hpp"
+#include "platform/translation.hpp"
 
 namespace app {
 namespace {
+
+QString shown(const std::string& text) { return QString::fromStdString(text); }
 
 const QString kPlatformInterface =
     QStringLiteral("org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface");
@@ -91,34 +94,34 @@ QStringList installedPlatforms(const QStringList& folders) {
 QString missingDisplay(const QString& name, const std::vector<std::string>& args) {
   if (name == QLatin1String("xcb")) {
     if (isSet("DISPLAY") || qtOptionValue(args, "display")) return {};
-    return QStringLiteral("xcb 没有显示（DISPLAY 未设置）");
+    return shown(platform::tr("xcb 没有显示（DISPLAY 未设置）"));
   }
   if (!name.startsWith(QLatin1String("wayland")) || isSet("WAYLAND_DISPLAY")) return {};
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/wayland-0"))) return {};
-  return name + QStringLiteral(" 没有显示（WAYLAND_DISPLAY 未设置）");
+  return shown(platform::tr("%1 没有显示（WAYLAND_DISPLAY 未设置）")).arg(name);
 }
 
 }  // namespace
 
 std::string missingPlatform(const std::vector<std::string>& args) {
-  const QString failed = QStringLiteral("tavrin：窗口无法打开：");
+  const QString failed = shown(platform::tr("tavrin：窗口无法打开：%1"));
 #ifndef Q_OS_MACOS
   // The common case, said plainly and found without looking at a single plugin.
   const bool named = qtOptionValue(args, "platform") || isSet("QT_QPA_PLATFORM");
   if (!named && !isSet("DISPLAY") && !waylandSession() && !qtOptionValue(args, "display"))
-    return (failed + QStringLiteral("没有显示（DISPLAY 与 WAYLAND_DISPLAY 都未设置）")).toStdString();
+    return failed.arg(shown(platform::tr("没有显示（DISPLAY 与 WAYLAND_DISPLAY 都未设置）"))).toStdString();
 #endif
   const QStringList tried = platformsTried(args);
   if (tried.isEmpty())
-    return (failed + QStringLiteral("QT_QPA_PLATFORM 或 -platform 没有给出平台名")).toStdString();
+    return failed.arg(shown(platform::tr("QT_QPA_PLATFORM 或 -platform 没有给出平台名"))).toStdString();
   const QStringList folders = pluginFolders(args);
   const QStringList installed = installedPlatforms(folders);
   QStringList reasons;
   bool pluginMissing = false;
   for (const QString& name : tried) {
     if (!installed.contains(name)) {
-      reasons << QStringLiteral("找不到 Qt 平台插件 ") + name;
+      reasons << shown(platform::tr("找不到 Qt 平台插件 %1")).arg(name);
       pluginMissing = true;
     } else if (const QString display = missingDisplay(name, args); !display.isEmpty()) {
       reasons << display;
@@ -126,10 +129,9 @@ std::string missingPlatform(const std::vector<std::string>& args) {
       return {};
     }
   }
-  QString line = failed + reasons.join(QStringLiteral("；"));
-  if (pluginMissing)
-    line += QStringLiteral("（插件找过：") + folders.join(QStringLiteral("、")) + QStringLiteral("）");
-  return line.toStdString();
+  QString line = reasons.join(shown(platform::tr("；")));
+  if (pluginMissing) line += shown(platform::tr("（插件找过：%1）")).arg(folders.join(shown(platform::tr("、"))));
+  return failed.arg(line).toStdString();
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "platform/translation.hpp"
 
+#include <libintl.h>
+
 #include <atomic>
 
 namespace platform {
@@ -19,6 +21,8 @@ std::string tr(const char* source) {
 }
 
 std::string tr(const std::string& source) { return tr(source.c_str()); }
+
+std::string fromMessageCatalogue(const char* source) { return ::dgettext("tavrin", source); }
 
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string text;

@@ -23,6 +23,10 @@ void setTranslator(Translator translator);
 std::string tr(const char* source);
 std::string tr(const std::string& source);
 
+// `source` from the C library's catalogue of Tavrin's texts, as the command line has set
+// it up (app/catalogue.hpp); `source` itself where none is bound.
+std::string fromMessageCatalogue(const char* source);
+
 // `pattern` with %1, %2, … replaced by `values` in order, as a translation may reorder them.
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values);
 
