@@ -10,9 +10,11 @@ function(tavrin_add_window_face target)
   if(no_fonttools)
     message(FATAL_ERROR "${TAVRIN_PYTHON} has no fontTools: install python3-fonttools (scripts/deps)")
   endif()
-  # Texts come from every layer (sizes are worded in the engine), so every source counts.
+  # Texts come from every layer (sizes are worded in the engine), so every source counts,
+  # and the catalogues, whose translations the window shows instead.
   file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/src/*.qml ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.hpp)
+    ${PROJECT_SOURCE_DIR}/src/*.qml ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.hpp
+    ${PROJECT_SOURCE_DIR}/i18n/*.ts ${PROJECT_SOURCE_DIR}/i18n/*.po)
   # The characters alone decide the cut: the file is rewritten only when they change, so
   # an edit without new characters cuts nothing again.
   set(chars ${CMAKE_CURRENT_BINARY_DIR}/fonts/characters.txt)

@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include "app/window.hpp"
+#include "ui/window_language.hpp"
 #include "vm_support.hpp"
 
 namespace {
@@ -44,6 +45,7 @@ class WindowFont : public ::testing::Test {
     static char* argv[] = {name, nullptr};
     // The application first: the world would otherwise make a QCoreApplication.
     application_ = new QGuiApplication(argc, argv);
+    ui::useWindowLanguage(*application_);  // English in the run named window_font_english
     world_ = new vm_test::QtWorld;
     app::prepareQuick();
   }
