@@ -6,10 +6,9 @@
 #include "app/catalogue.hpp"
 #include "app/cli.hpp"
 #include "app/window_loader.hpp"
-#include "platform/places.hpp"
 
 RereroDidodApp::RereroDidodApp(int& argc, char** argv) : argc_(argc), argv_(argv) {
-  app::useMessageCatalogue(app::catalogueFolder(platform::executablePath()));
+  app::useMessageCatalogue();
   const std::vector<std::string> args(argv, argv + argc);
   if (const auto status = app::runCommandLine(args, std::cout, std::cerr)) {
     std::cout.flush();

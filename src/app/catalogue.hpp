@@ -6,14 +6,11 @@
 
 namespace app {
 
-// Where the catalogues lie for the program at `executable`: <folder>/share/locale beside it,
-// as in the build tree, or <prefix>/share/locale of the installed layout; "" where neither
-// holds Tavrin's.
-std::string catalogueFolder(const std::string& executable);
-
-// Reads every later text from the catalogues in `folder` when the locale asks for a
-// language other than Chinese, which the texts are written in and so needs none.
-void useMessageCatalogue(const std::string& folder);
+// Reads every later text from the program's catalogue when the locale asks for a language
+// other than Chinese, which the texts are written in and so needs none. The catalogues lie
+// in share/locale beside the executable, as in the build tree, or in <prefix>/share/locale
+// of the installed layout.
+void useMessageCatalogue();
 
 // "tavrin：<why>", the line that tells the user what went wrong.
 std::string errorLine(std::string_view why);
