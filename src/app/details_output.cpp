@@ -45,7 +45,7 @@ void putPath(nlohmann::json& object, const std::string& path) {
   }
 }
 
-// A category's line, as Cleaner::reportLine writes it in the records.
+// A category's line in the user's language; Cleaner::reportLine writes it for the records.
 std::string categoryLine(const Cleaner::CategoryDetail& category) {
   return platform::filled(platform::tr("%1：%2"), {platform::tr(category.name), Cz::shownSize(category.bytes)});
 }
