@@ -9,7 +9,8 @@ namespace Cz {
 
 std::optional<Notice> autoCleanNotice(std::int64_t freed, double freePercent, bool stillLow) {
   if (freed <= 0 && !stillLow) return std::nullopt;
-  std::string body = platform::filled(platform::tr("释放 %1，可用空间 %2%"), {shownSize(freed), oneDecimal(freePercent)});
+  std::string body =
+      platform::filled(platform::tr("释放 %1，可用空间 %2%"), {shownSize(freed), oneDecimal(freePercent)});
   if (stillLow) body.append("\n").append(platform::tr("可用空间仍然不足"));
   return Notice{platform::tr("Tavrin 已自动清理"), std::move(body)};
 }

@@ -12,9 +12,9 @@ struct Notice {
   std::string body;
 };
 
-// In the user's language, "Tavrin 已自动清理" with "释放 F，可用空间 P%" (F as Cleaner::fmt writes it, P with one
-// decimal), and a second line "可用空间仍然不足" when `stillLow`; nothing when the clean
-// freed nothing and space is not low, as there is nothing to tell then.
+// In the user's language, "Tavrin 已自动清理" with "释放 F，可用空间 P%" (F as shownSize
+// writes it, P with one decimal), and a second line "可用空间仍然不足" when `stillLow`;
+// nothing when the clean freed nothing and space is not low, as there is nothing to tell then.
 std::optional<Notice> autoCleanNotice(std::int64_t freed, double freePercent, bool stillLow);
 
 // After an automatic clean that freed `freed` bytes and left `freePercent` free: the

@@ -70,7 +70,9 @@ void printResisted(const Cleaner::Details& details, std::ostream& out) {
   out << "  " << platform::filled(platform::tr("未能删除：%1 项"), {std::to_string(details.resistedCount)}) << '\n';
   for (std::size_t i = 0; i < details.resisted.size() && i < kResistedShown; ++i) {
     const Cleaner::Resisted& entry = details.resisted[i];
-    out << "    " << platform::filled(platform::tr("%1（%2）"), {Cz::escapedPath(entry.path), Cz::whyText(entry.why, entry.error)})
+    out << "    "
+        << platform::filled(platform::tr("%1（%2）"),
+                            {Cz::escapedPath(entry.path), Cz::whyText(entry.why, entry.error)})
         << '\n';
   }
 }
@@ -85,8 +87,10 @@ void printJson(const Cleaner::Details& details, bool withResisted, std::ostream&
       if (item.partial) entry["partial"] = true;
       items.push_back(std::move(entry));
     }
-    categories.push_back(
-        {{"key", category.key}, {"name", platform::tr(category.name)}, {"bytes", category.bytes}, {"items", std::move(items)}});
+    categories.push_back({{"key", category.key},
+                          {"name", platform::tr(category.name)},
+                          {"bytes", category.bytes},
+                          {"items", std::move(items)}});
   }
   nlohmann::json report = {{"freed", details.freed}, {"categories", std::move(categories)}};
   if (withResisted) {

@@ -42,7 +42,8 @@ int edit(const std::function<void(List&)>& change, const std::function<bool(cons
   });
   if (ran && done(after)) return 0;
   if (Cz::keepReading().lost) return failed(err, Cz::keepLostText());
-  return failed(err, platform::filled(platform::tr("设置文件写不进去，保留列表没有改：%1"), {Cz::escapedPath(Cz::settingsFile())}));
+  return failed(err, platform::filled(platform::tr("设置文件写不进去，保留列表没有改：%1"),
+                                      {Cz::escapedPath(Cz::settingsFile())}));
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ void hold(QtMsgType type, const QMessageLogContext& context, const QString& text
   // Qt aborts once the handler returns; nothing half built is destroyed.
   const QString why = held.empty() ? text.section(u'\n', 0, 0) : held.front().text;
   const QByteArray said = why.simplified().toUtf8();
-  const std::string line = platform::filled(platform::tr("tavrin：窗口无法打开：%1"),
-                                             {platform::filled(platform::tr("Qt 的平台无法启动（%1）"), {said.constData()})});
+  const std::string line =
+      platform::filled(platform::tr("tavrin：窗口无法打开：%1"),
+                       {platform::filled(platform::tr("Qt 的平台无法启动（%1）"), {said.constData()})});
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
   std::_Exit(1);

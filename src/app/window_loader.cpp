@@ -46,7 +46,8 @@ int openWindow(int& argc, char** argv) {
     void* entry = module ? ::dlsym(module, kWindowMainSymbol) : nullptr;
     if (!entry) {
       const char* why = ::dlerror();
-      std::cerr << errorLine(platform::filled(platform::tr("无法载入窗口模块 %1：%2"), {place, why ? why : ""})) << '\n';
+      std::cerr << errorLine(platform::filled(platform::tr("无法载入窗口模块 %1：%2"), {place, why ? why : ""}))
+                << '\n';
       return 1;
     }
     return reinterpret_cast<WindowMain>(entry)(argc, argv);

@@ -30,12 +30,14 @@ std::string shownInHome(std::string_view suffix) { return std::string("~").appen
 // The subtitles of macOS, where the categories were first defined: its folders, each swept
 // where it exists on Linux too.
 std::string macText(std::string_view key) {
-  if (key == "caches") return filled(tr("各 App 的 %1（%2 天没动过的才清）"), {shownInHome(folders::kCaches), days(ages::kCaches)});
+  if (key == "caches")
+    return filled(tr("各 App 的 %1（%2 天没动过的才清）"), {shownInHome(folders::kCaches), days(ages::kCaches)});
   if (key == "logs")
     return filled(tr("%1 里 %2 天前的日志、%3 天前的崩溃报告"),
                   {shownInHome(folders::kLogs), days(ages::kLogs), days(ages::kCrashReports)});
   if (key == "trash") return filled(tr("回收站里超过 %1 天的项目（会真正删掉）"), {days(ages::kTrash)});
-  if (key == "temp") return filled(tr("/private/tmp、/var/folders 里 %1 天前的临时文件"), {days(ages::kLargeTempFiles)});
+  if (key == "temp")
+    return filled(tr("/private/tmp、/var/folders 里 %1 天前的临时文件"), {days(ages::kLargeTempFiles)});
   if (key == "xcode") return tr("Xcode DerivedData、模拟器缓存");
   if (key == "updates") return tr("Sparkle 等更新下载的旧副本");
   return filled(tr("「下载」里 %1 天前的大文件、%2 %3 天前的包"),
@@ -45,7 +47,8 @@ std::string macText(std::string_view key) {
 // The rows whose Linux folders never move; the others are told below.
 std::string fixedLinuxText(std::string_view key) {
   if (key == "logs") return tr("Linux 没有这类文件夹（日志记在系统 journal 里）");
-  if (key == "trash") return filled(tr("回收站 ~/.local/share/Trash 里放进去超过 %1 天的项目（会真正删掉）"), {days(ages::kTrash)});
+  if (key == "trash")
+    return filled(tr("回收站 ~/.local/share/Trash 里放进去超过 %1 天的项目（会真正删掉）"), {days(ages::kTrash)});
   if (key == "xcode") return tr("Linux 没有这类文件夹（Xcode 只有 macOS 版）");
   if (key == "updates") return tr("Linux 没有这类文件夹（软件由包管理器更新）");
   return macText(key);  // a row without a Linux text of its own says what it says on macOS
@@ -82,7 +85,8 @@ std::string cachesText() {
 // may be swept, only /var/tmp is named.
 std::string tempText() {
   const std::string temp = folders::temp();
-  if (temp.empty()) return filled(tr("%1 里 %2 天没动过的临时文件（只清自己的）"), {folders::kVarTmp, days(ages::kVarTmp)});
+  if (temp.empty())
+    return filled(tr("%1 里 %2 天没动过的临时文件（只清自己的）"), {folders::kVarTmp, days(ages::kVarTmp)});
   return filled(tr("%1 里 %2 天前、%3 里 %4 天没动过的临时文件（只清自己的）"),
                 {shownSystemPath(temp, folders::kTmp), days(ages::kTemp), folders::kVarTmp, days(ages::kVarTmp)});
 }
@@ -96,8 +100,8 @@ std::string downloadsText() {
   const std::string own = folders::userDownloads();
   return filled(tr("%1 里 %2 天前的安装包、%3 %4 天、%5 %6 天前的构建残留"),
                 {own.empty() ? downloads : bothFolders(downloads, shownPath(own)), days(ages::kInstallers),
-                 folders::kHollent.substr(1), days(ages::kHollent), folders::kTmp,
-                 days(ages::kBuildScratchHours / 24), days(ages::kBuildScratchHours)});
+                 folders::kHollent.substr(1), days(ages::kHollent), folders::kTmp, days(ages::kBuildScratchHours / 24),
+                 days(ages::kBuildScratchHours)});
 }
 
 }  // namespace

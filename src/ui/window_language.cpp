@@ -13,8 +13,10 @@ std::string fromTranslators(const char* source) { return QCoreApplication::trans
 
 void install(QCoreApplication& application, const QString& catalogue) {
   auto* translator = new QTranslator(&application);
-  if (translator->load(catalogue)) QCoreApplication::installTranslator(translator);
-  else delete translator;
+  if (translator->load(catalogue))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
 }
 
 }  // namespace

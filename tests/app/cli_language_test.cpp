@@ -121,25 +121,28 @@ TEST(CommandLineInEnglish, CleanReportsInEnglishAndRecordsAsEver) {
   testing_support::setAge(old, std::chrono::system_clock::now(), 9 * 86400.0);
 
   const Captured preview = tavrin(world, {"--preview"}, kEnglish);
-  EXPECT_EQ(preview.output, "Can free 100 bytes\n  Caches: 0 bytes\n  Logs: 0 bytes\n  Trash: 100 bytes\n    100 bytes  " +
-                                old + "\n  Temporary files: 0 bytes\n  Developer caches (Xcode): 0 bytes\n"
-                                      "  Update leftovers: 0 bytes\n  Old installers / download leftovers: 0 bytes\n");
+  EXPECT_EQ(preview.output,
+            "Can free 100 bytes\n  Caches: 0 bytes\n  Logs: 0 bytes\n  Trash: 100 bytes\n    100 bytes  " + old +
+                "\n  Temporary files: 0 bytes\n  Developer caches (Xcode): 0 bytes\n"
+                "  Update leftovers: 0 bytes\n  Old installers / download leftovers: 0 bytes\n");
   const Captured clean = tavrin(world, {"--clean"}, kEnglish);
   EXPECT_EQ(clean.status, 0);
-  EXPECT_EQ(clean.output, "Freed 100 bytes\n  Caches: 0 bytes\n  Logs: 0 bytes\n  Trash: 100 bytes\n"
-                          "  Temporary files: 0 bytes\n  Developer caches (Xcode): 0 bytes\n"
-                          "  Update leftovers: 0 bytes\n  Old installers / download leftovers: 0 bytes\n"
-                          "  Not deleted: 1\n    " +
-                              old + "/pipe (a socket, pipe or device, kept)\n");
+  EXPECT_EQ(clean.output,
+            "Freed 100 bytes\n  Caches: 0 bytes\n  Logs: 0 bytes\n  Trash: 100 bytes\n"
+            "  Temporary files: 0 bytes\n  Developer caches (Xcode): 0 bytes\n"
+            "  Update leftovers: 0 bytes\n  Old installers / download leftovers: 0 bytes\n"
+            "  Not deleted: 1\n    " +
+                old + "/pipe (a socket, pipe or device, kept)\n");
 
   const std::string stamp = R"(\d\d-\d\d \d\d:\d\d)";
   EXPECT_TRUE(std::regex_match(Cz::lastReport(), std::regex("手动（命令行） · " + stamp + " · 释放 100 字节")))
       << Cz::lastReport();
   EXPECT_TRUE(std::regex_match(Cz::history().at(0), std::regex(stamp + " 手动（命令行）：释放 100 字节")));
-  EXPECT_TRUE(testing_support::readText(Cz::logFile())
-                  .ends_with("] 清理（手动（命令行））：释放 100 字节 ｜ 用户缓存：0 字节 / 日志：0 字节 / 废纸篓：100 字节 / "
-                             "系统临时文件：0 字节 / 开发缓存（Xcode）：0 字节 / App 更新残留：0 字节 / "
-                             "旧安装包 / 下载残留：0 字节\n"));
+  EXPECT_TRUE(
+      testing_support::readText(Cz::logFile())
+          .ends_with("] 清理（手动（命令行））：释放 100 字节 ｜ 用户缓存：0 字节 / 日志：0 字节 / 废纸篓：100 字节 / "
+                     "系统临时文件：0 字节 / 开发缓存（Xcode）：0 字节 / App 更新残留：0 字节 / "
+                     "旧安装包 / 下载残留：0 字节\n"));
 }
 
 // --json keeps its keys and names the categories in the language; --status is the same in
@@ -175,9 +178,10 @@ TEST(CommandLineInEnglish, ALostKeepListIsToldInEnglish) {
   testing_support::writeText(Cz::settingsFile(), "{\"keep\": [~/x]}");
   const Captured clean = tavrin(world, {"--clean"}, kEnglish);
   EXPECT_EQ(clean.status, 1);
-  EXPECT_EQ(clean.output, "tavrin: the settings file is damaged and the keep list cannot be read, so nothing is "
-                          "cleaned, to be safe: " +
-                              Cz::settingsFile() + "\n");
+  EXPECT_EQ(clean.output,
+            "tavrin: the settings file is damaged and the keep list cannot be read, so nothing is "
+            "cleaned, to be safe: " +
+                Cz::settingsFile() + "\n");
   EXPECT_TRUE(testing_support::readText(Cz::logFile())
                   .ends_with("] 清理（手动（命令行））：设置文件已损坏，保留列表读不出来，为安全起见不清理：" +
                              Cz::settingsFile() + "\n"));
