@@ -11,7 +11,8 @@ logs and crash reports, old items in the trash, temporary files, developer
 caches, update leftovers and old installers in the download folders, each
 category with fixed folders and age limits. It cleans on demand, on a
 schedule, or when free space falls to a set percentage, through a per-user
-systemd timer. The window's texts are in Simplified Chinese.]=])
+systemd timer. The window and the command line speak the user's language:
+Simplified Chinese or English.]=])
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://download.tavrin.app/")
 set(TAVRIN_PACKAGE_MAINTAINER "Tavrin maintainers <maintainers@tavrin.app>"
   CACHE STRING "The Maintainer field of the Debian package")
