@@ -76,6 +76,8 @@ struct Case {
   const char* body;  // the one notification's body (a pattern), or nullptr for none
   bool loadsLibsystemd;
   bool logsFailure;  // a "通知未送达：" line in the log
+  const char* lang = nullptr;    // LANG for the check, C.UTF-8 when none
+  const char* summary = kTitle;  // the notification's title
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -91,6 +93,8 @@ const Case kCases[] = {
     {"NoSessionBus", true, std::nullopt, true, Bus::None, nullptr, false, false},
     {"AddressLeadsNowhere", true, std::nullopt, true, Bus::Nowhere, nullptr, true, true},
     {"BusNeverAnswers", true, std::nullopt, true, Bus::Silent, nullptr, true, true},
+    {"InEnglish", true, 100, true, Bus::Address, "Freed 4 KB, [0-9]+\\.[0-9]% free\nFree space is still low", true,
+     false, "en_US.UTF-8", "Tavrin cleaned up automatically"},
 };
 
 class NotifyEndToEnd : public Notify, public ::testing::WithParamInterface<Case> {
@@ -104,9 +108,10 @@ class NotifyEndToEnd : public Notify, public ::testing::WithParamInterface<Case>
     bool loadedLibsystemd = false;
   };
 
-  // Sets up `where` and runs `tavrin --check` there.
-  Run check(Bus where) {
+  // Sets up `where` and runs `tavrin --check` there, under LANG=`lang` if given.
+  Run check(Bus where, const char* lang) {
     std::map<std::string, std::string> env = worldEnvironment(fakeBin + ":/usr/bin:/bin");
+    if (lang) env["LANG"] = lang;
     switch (where) {
       case Bus::Address:
         bus = std::make_unique<agent_test::PrivateSessionBus>(world.base(), world.base() + "/bus");
@@ -149,7 +154,7 @@ TEST_P(NotifyEndToEnd, OneNotificationOnlyWhenThereIsSomethingToTell) {
   }
   if (c.oldTrash) trashOldFile();
 
-  const Run run = check(c.bus);
+  const Run run = check(c.bus, c.lang);
   EXPECT_EQ(run.result.status, 0);
   EXPECT_EQ(run.result.output, "");
   // At most 2 s on the bus, with time to spare on a loaded machine.
@@ -166,7 +171,7 @@ TEST_P(NotifyEndToEnd, OneNotificationOnlyWhenThereIsSomethingToTell) {
     EXPECT_EQ(sent[0]["app"], "Tavrin");
     EXPECT_EQ(sent[0]["replaces"], 0);
     EXPECT_EQ(sent[0]["icon"], "com.hollent.tavrin");
-    EXPECT_EQ(sent[0]["summary"], kTitle);
+    EXPECT_EQ(sent[0]["summary"], c.summary);
     EXPECT_TRUE(std::regex_match(sent[0]["body"].get<std::string>(), std::regex(c.body))) << sent[0]["body"];
   } else {
     EXPECT_TRUE(sent.empty()) << sent.front().dump();
