@@ -39,7 +39,7 @@ ApplicationWindow {
         // Holds the focus until a control takes it, so the keys below work from the start.
         focus: true
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: RangeScrollBar {
             objectName: "scrollBar"
             // Always in sight while there is more to see, never when there is not.
             policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
