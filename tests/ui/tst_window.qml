@@ -547,6 +547,19 @@ TestCase {
         tryVerify(() => wholyInView(win, part("header")), patience);
     }
 
+    // Once the window manager's frame is known, the window leaves room for it.
+    function test_theFrameTakesItsHeightOffALowScreen() {
+        showEveryControl();
+        const win = openWindow();
+        win.frameHeight = 25;
+        verify(win.scrolls);
+        compare(win.height, 768 - 25);
+        compare(win.maximumHeight, 768 - 25);
+        tryCompare(win.contentItem, "height", 768 - 25, patience);
+        keyClick(Qt.Key_End);
+        tryVerify(() => wholyInView(win, part("totalFreedText")), patience);
+    }
+
     function test_windowThatFitsIsAsBefore() {
         showEveryControl();
         const win = openWindow({ availableHeight: 2000 });
