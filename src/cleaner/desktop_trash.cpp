@@ -101,14 +101,6 @@ std::optional<Why> passedOver(std::string_view name) {
   return std::nullopt;
 }
 
-// A part of the trash that may be trusted: a real folder (openBelow follows no link) of
-// this user that can be read.
-bool ownPart(const SweptFolder& part) {
-  struct stat st;
-  return part && ::fstat(part.fd.get(), &st) == 0 && st.st_uid == ::geteuid() &&
-         ::faccessat(part.fd.get(), ".", R_OK | X_OK, AT_EACCESS) == 0;
-}
-
 // What a rewrite of directorysizes killed before its rename left behind: a temporary file
 // whose process is gone.
 std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
@@ -250,6 +242,12 @@ class OrphanedInfo final : public Rules {
 
 }  // namespace
 
+bool usersOwn(const SweptFolder& folder) {
+  struct stat st;
+  return folder && ::fstat(folder.fd.get(), &st) == 0 && st.st_uid == ::geteuid() &&
+         ::faccessat(folder.fd.get(), ".", R_OK | X_OK, AT_EACCESS) == 0;
+}
+
 std::int64_t sweepDesktopTrash(const Context& context, const SweptFolder& top, int days, const std::string& base) {
   std::int64_t freed = 0;
   try {
@@ -260,7 +258,7 @@ std::int64_t sweepDesktopTrash(const Context& context, const SweptFolder& top, i
     // Without its info files the age of an item cannot be told (its own time may be years
     // old though it was trashed an hour ago); without its items every info file would look
     // orphaned. Either part untrusted leaves the whole trash alone.
-    if (!ownPart(files) || !ownPart(info)) return 0;
+    if (!usersOwn(files) || !usersOwn(info)) return 0;
     // The items first, all in one walk, each with its info file.
     const TrashedItems items(context, files.scope, info, cutoff, base);
     SweptFolder walked = again(files);

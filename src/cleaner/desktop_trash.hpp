@@ -8,6 +8,10 @@
 
 namespace Cleaner::detail {
 
+// A folder of a trash that may be trusted: a real folder (openBelow follows no link) of this
+// user that it can read.
+bool usersOwn(const SweptFolder& folder);
+
 // Removes the items of the opened trash folder `trash` (holding files/, info/ and perhaps
 // directorysizes) that were trashed more than `days` ago, each with its info file once the
 // item is wholly gone, and the info files of items that are gone; returns the bytes freed.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cleaner/desktop_trash.hpp"
 #include "cleaner/folder.hpp"
@@ -13,43 +14,20 @@
 namespace Cleaner::detail {
 namespace {
 
-std::string joined(const std::string& folder, const std::string& name) {
-  std::string path = folder;
-  if (!path.ends_with('/')) path += '/';
-  return path.append(name);
-}
-
-// The folder `name` of `parent`, opened as every sweep opens a subfolder (a real folder,
-// not through a link, not a mount point, in the parent's scope).
-SweptFolder below(const SweptFolder& parent, const std::string& name) {
-  SweptFolder folder = openBelow(parent.fd.get(), name.c_str(), parent.scope);
-  if (folder) folder.path = joined(parent.path, name);
-  return folder;
-}
-
-// A trash folder that may be trusted: a real folder (below() follows no link) of this user
-// that it can read.
-bool usersOwn(const SweptFolder& folder) {
-  struct stat st;
-  return folder && ::fstat(folder.fd.get(), &st) == 0 && st.st_uid == ::geteuid() &&
-         ::faccessat(folder.fd.get(), ".", R_OK | X_OK, AT_EACCESS) == 0;
-}
-
 // The trash folders of this user at the top of the file system mounted at `mount`.
 std::vector<SweptFolder> trashesAt(const platform::Mount& mount) {
   std::vector<SweptFolder> found;
   SweptFolder top = openSwept(mount.point);
   // What is there now must be what is mounted there, not a link put in its place since.
   if (!top || top.scope.dev != mount.dev) return found;
-  top.path = mount.point;
   const std::string uid = std::to_string(::geteuid());
   // The shared .Trash counts only as its administrator made it: sticky, so that no user
   // can remove or rename another's folder in it.
-  const SweptFolder shared = below(top, ".Trash");
+  const SweptFolder shared = openBelow(top, ".Trash");
   struct stat st;
   if (shared && ::fstat(shared.fd.get(), &st) == 0 && (st.st_mode & S_ISVTX) != 0)
-    if (SweptFolder own = below(shared, uid); usersOwn(own)) found.push_back(std::move(own));
-  if (SweptFolder own = below(top, ".Trash-" + uid); usersOwn(own)) found.push_back(std::move(own));
+    if (SweptFolder own = openBelow(shared, uid); usersOwn(own)) found.push_back(std::move(own));
+  if (SweptFolder own = openBelow(top, ".Trash-" + uid); usersOwn(own)) found.push_back(std::move(own));
   return found;
 }
 

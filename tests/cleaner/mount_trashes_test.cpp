@@ -37,10 +37,10 @@ void trashedAgo(const std::string& trash, const std::string& name, const std::st
 class MountTrashes : public PinnedWorld {
  protected:
   std::string root() const { return world().root(); }
-  // The device of the scratch world, as mountinfo writes it.
-  std::string device() const {
+  // The device of `folder` (the scratch world's root), as mountinfo writes it.
+  std::string device(const std::string& folder = "") const {
     struct stat st;
-    EXPECT_EQ(::stat(root().c_str(), &st), 0);
+    EXPECT_EQ(::stat((folder.empty() ? root() : folder).c_str(), &st), 0);
     return std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
   }
   // An old item of 100 bytes with its info file in the trash `trash`.
@@ -172,6 +172,39 @@ TEST_F(MountTrashes, RealMountsInAMountNamespaceOfTheirOwn) {
   if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount here: " << output;
   const std::string bytes = std::to_string(3000 + info.size());  // the item and its info file
   EXPECT_EQ(output, bytes + "\n" + bytes + "\nkept read only\nkept its info\nchecked\n");
+}
+
+// A user sweeps only the trash it can reach: a file system mounted below a folder closed
+// to it (another user's /media/<user>) is passed over, whatever its trash holds.
+TEST_F(MountTrashes, ATrashWhoseTopTheUserCannotReachIsPassedOver) {
+  using testing_support::kNobody;
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
+  const testing_support::ScratchWorld reachable(testing_support::Reach::Unprivileged);
+  const std::string nobody = std::to_string(kNobody);
+  const std::string tops[] = {folder(reachable.root() + "/media/open/disk"),
+                              folder(reachable.root() + "/media/closed/disk")};
+  std::string mountinfo;
+  for (const std::string& top : tops) {
+    const std::string trash = top + "/.Trash-" + nobody;
+    oldItem(trash);
+    for (const std::string& part : {trash, trash + "/files", trash + "/info", trash + "/files/photo.jpg",
+                                    trash + "/info/photo.jpg.trashinfo"})
+      ASSERT_EQ(::lchown(part.c_str(), kNobody, kNobody), 0) << part;
+    mountinfo += "2 1 " + device(top) + " / " + top + " rw - ext4 /dev/x rw\n";
+  }
+  struct stat st;
+  ASSERT_EQ(::stat((tops[0] + "/.Trash-" + nobody + "/info/photo.jpg.trashinfo").c_str(), &st), 0);
+  const std::int64_t expected = 100 + st.st_size;  // the open one's item and info file
+  ASSERT_EQ(::chmod((reachable.root() + "/media/closed").c_str(), 0700), 0);
+  testing_support::writeText(reachable.root() + "/proc/self/mountinfo", mountinfo);
+  int status = 0;
+  const std::string output = run(testing_support::asUserInShell(kNobody) +
+                                     helper(now(), reachable.reachableCopy(TAVRIN_SWEEP_HELPER)) + " category trash",
+                                 status);
+  EXPECT_EQ(output, std::to_string(expected) + "\n");
+  EXPECT_FALSE(exists(tops[0] + "/.Trash-" + nobody + "/files/photo.jpg"));
+  EXPECT_TRUE(exists(tops[1] + "/.Trash-" + nobody + "/files/photo.jpg"));
+  EXPECT_TRUE(exists(tops[1] + "/.Trash-" + nobody + "/info/photo.jpg.trashinfo"));
 }
 
 }  // namespace
