@@ -32,14 +32,16 @@ const char* whyKey(Cleaner::Why why) {
   return "failed";
 }
 
-// A path as JSON: as it is when it is UTF-8, else in the escaped form of the text output,
-// marked, so that the output stays valid JSON whatever the bytes.
-void putPath(nlohmann::json& object, const std::string& path) {
+// A path as JSON under `key`: as it is when it is UTF-8, else in the escaped form of the
+// text output, marked under `escapedKey`, so that the output stays valid JSON whatever the
+// bytes.
+void putPath(nlohmann::json& object, const std::string& path, const char* key = "path",
+             const char* escapedKey = "escaped") {
   if (Cz::validUtf8(path)) {
-    object["path"] = path;
+    object[key] = path;
   } else {
-    object["path"] = Cz::escapedPath(path);
-    object["escaped"] = true;
+    object[key] = Cz::escapedPath(path);
+    object[escapedKey] = true;
   }
 }
 
@@ -49,8 +51,11 @@ void printPreview(const Cleaner::Details& details, std::ostream& out) {
   out << "可释放 " << Cleaner::fmt(details.freed) << '\n';
   for (const Cleaner::CategoryDetail& category : details.categories) {
     out << "  " << Cleaner::reportLine(category.name, category.bytes) << '\n';
-    for (const Cleaner::Item& item : category.items)
-      out << "    " << Cleaner::fmt(item.bytes) << "  " << Cz::escapedPath(item.path) << '\n';
+    for (const Cleaner::Item& item : category.items) {
+      out << "    " << Cleaner::fmt(item.bytes) << "  " << Cz::escapedPath(item.path);
+      if (!item.original.empty()) out << "（原位置：" << Cz::escapedPath(item.original) << "）";
+      out << '\n';
+    }
   }
 }
 
@@ -71,6 +76,7 @@ void printJson(const Cleaner::Details& details, bool withResisted, std::ostream&
       nlohmann::json entry = {{"bytes", item.bytes}};
       putPath(entry, item.path);
       if (item.partial) entry["partial"] = true;
+      if (!item.original.empty()) putPath(entry, item.original, "original", "originalEscaped");
       items.push_back(std::move(entry));
     }
     categories.push_back(
