@@ -320,6 +320,10 @@
             <numerusform>%n hours ago</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1放进回收站</source>
+        <translation>trashed %1</translation>
+    </message>
 </context>
 <context>
     <name>PreviewList</name>

@@ -34,14 +34,16 @@ const char* whyKey(Cleaner::Why why) {
   return "failed";
 }
 
-// A path as JSON: as it is when it is UTF-8, else in the escaped form of the text output,
-// marked, so that the output stays valid JSON whatever the bytes.
-void putPath(nlohmann::json& object, const std::string& path) {
+// A path as JSON under `key`: as it is when it is UTF-8, else in the escaped form of the
+// text output, marked under `escapedKey`, so that the output stays valid JSON whatever the
+// bytes.
+void putPath(nlohmann::json& object, const std::string& path, const char* key = "path",
+             const char* escapedKey = "escaped") {
   if (Cz::validUtf8(path)) {
-    object["path"] = path;
+    object[key] = path;
   } else {
-    object["path"] = Cz::escapedPath(path);
-    object["escaped"] = true;
+    object[key] = Cz::escapedPath(path);
+    object[escapedKey] = true;
   }
 }
 
@@ -60,8 +62,12 @@ void printPreview(const Cleaner::Details& details, std::ostream& out) {
   out << platform::filled(platform::tr("可释放 %1"), {Cz::shownSize(details.freed)}) << '\n';
   for (const Cleaner::CategoryDetail& category : details.categories) {
     out << "  " << categoryLine(category) << '\n';
-    for (const Cleaner::Item& item : category.items)
-      out << "    " << Cz::shownSize(item.bytes) << "  " << Cz::escapedPath(item.path) << '\n';
+    for (const Cleaner::Item& item : category.items) {
+      out << "    " << Cz::shownSize(item.bytes) << "  " << Cz::escapedPath(item.path);
+      if (!item.original.empty())
+        out << platform::filled(platform::tr("（原位置：%1）"), {Cz::escapedPath(item.original)});
+      out << '\n';
+    }
   }
 }
 
@@ -85,6 +91,7 @@ void printJson(const Cleaner::Details& details, bool withResisted, std::ostream&
       nlohmann::json entry = {{"bytes", item.bytes}};
       putPath(entry, item.path);
       if (item.partial) entry["partial"] = true;
+      if (!item.original.empty()) putPath(entry, item.original, "original", "originalEscaped");
       items.push_back(std::move(entry));
     }
     categories.push_back({{"key", category.key},

@@ -12,7 +12,8 @@ namespace app {
 void printCategoryLines(const Cleaner::Details& details, std::ostream& out);
 
 // --preview: "可释放 " and the total, each category's line, and under it one line per
-// item: its size, two blanks, its path.
+// item: its size, two blanks, its path, and for a trashed item where it was before
+// ("（原位置：…）").
 void printPreview(const Cleaner::Details& details, std::ostream& out);
 
 // After --clean's own lines: "  未能删除：N 项" and the first ten with their reasons.

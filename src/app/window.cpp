@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window_frame.hpp"
 #include "viewmodel/model.hpp"
 
 // The window's QML is compiled into the binary as a static module.
@@ -89,7 +90,9 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   engine.loadData(QByteArrayLiteral("import Tavrin.Ui\nMain {}\n"), QUrl(QStringLiteral("qrc:/tavrin-main.qml")));
   if (engine.rootObjects().isEmpty()) return nullptr;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-  if (window) logFrames(window, windowModel(window));
+  if (!window) return nullptr;
+  keepFrameOnScreen(window);
+  logFrames(window, windowModel(window));
   return window;
 }
 

@@ -4,6 +4,7 @@
 #include "cleaner/cleaner.hpp"
 #include "cleaner/desktop_trash.hpp"
 #include "cleaner/folders.hpp"
+#include "cleaner/mount_trashes.hpp"
 #include "cleaner/sweeps.hpp"
 #include "platform/places.hpp"
 
@@ -58,7 +59,14 @@ CategoryResult detail::cleanLogs(const Context& context, int days) {
 
 CategoryResult detail::cleanTrash(const Context& context, int days) {
   std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kTrash), days, 1);
-  if (onLinux()) freed += sweepDesktopTrash(context, folders::swept(folders::desktopTrash()), days);
+  if (onLinux()) {
+    // The home trash first, then the trash of every other file system, none twice.
+    const SweptFolder home = openSwept(folders::swept(folders::desktopTrash()));
+    std::vector<platform::FolderId> swept;
+    if (home) swept.push_back(home.id);
+    freed += sweepDesktopTrash(context, home, days, platform::dataHome());
+    freed += sweepMountTrashes(context, days, std::move(swept));
+  }
   return {TR_NOOP("废纸篓"), freed};
 }
 

@@ -59,7 +59,11 @@ struct Item {
   std::string path;  // bytes as the file system has them
   std::int64_t bytes = 0;
   bool partial = false;
-  std::int64_t modified = 0;  // its own modification time, seconds since the epoch
+  // Seconds since the epoch: its own modification time, or for a trashed item when it was
+  // trashed.
+  std::int64_t modified = 0;
+  // A trashed item: where it was before it went to the trash ("" for any other item).
+  std::string original;
 };
 
 struct Resisted {

@@ -27,12 +27,12 @@ bool holdsAny(const Paths& set, const std::string& path) {
 
 }  // namespace
 
-void Context::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) const {
+void Context::item(const Item& item) const {
   if (dryRun_) {
     std::lock_guard<std::mutex> guard(lock_);
-    (partial ? partial_ : gone_).insert(path);
+    (item.partial ? partial_ : gone_).insert(item.path);
   }
-  if (listener_) listener_->item(path, bytes, partial, modified);
+  if (listener_) listener_->item(item);
 }
 
 void Context::resisted(const std::string& path, Why why, int error) const {

@@ -23,8 +23,8 @@ class Listener {
  public:
   virtual ~Listener() = default;
   // An entry that a sweep handed to the remover, once done: the bytes that went (or would
-  // go), whether part of it stayed, and its own modification time in seconds.
-  virtual void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) = 0;
+  // go), whether part of it stayed, its time and, for a trashed item, where it was.
+  virtual void item(const Item& item) = 0;
   // An entry of an item that stayed, and why (never for one the rules keep: a kept path,
   // one written since it was chosen).
   virtual void resisted(const std::string& path, Why why, int error) = 0;
@@ -54,7 +54,7 @@ class Context {
   bool wantsPaths() const { return listener_ || !keep_.empty(); }
 
   // From any worker: what is recorded is the run's, not the context's own state.
-  void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) const;
+  void item(const Item& item) const;
   void resisted(const std::string& path, Why why, int error) const;
   bool hearsSkips() const { return listener_ && listener_->hearsSkips(); }
   void skipped(const std::string& path, Why why) const;

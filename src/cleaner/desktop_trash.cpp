@@ -6,7 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -48,18 +50,29 @@ std::optional<std::string> readSmallFile(int dir, const char* name, std::size_t 
   return text;
 }
 
-// When the item was trashed: its info file's DeletionDate, else the info file's own time.
-// Nothing when there is no info file to read.
-std::optional<struct timespec> trashedAt(int info, const std::string& infoName, const Scope& scope) {
+// What an item's info file tells: when it was trashed (its DeletionDate, else the info
+// file's own time; nothing without an info file) and where it was.
+struct Trashed {
+  std::optional<struct timespec> at;
+  std::string original;
+};
+
+Trashed trashed(int info, const std::string& infoName, const Scope& scope, const std::string& base) {
   struct stat st;
   const std::optional<std::string> text = readSmallFile(info, infoName.c_str(), kMostInfoBytes, scope, st);
   if (!text) {
-    if (::fstatat(info, infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope.holds(st))
-      return std::nullopt;
-    return modified(st);
+    if (::fstatat(info, infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope.holds(st)) return {};
+    return {modified(st), {}};
   }
-  if (const std::optional<std::time_t> date = deletionDate(*text)) return timespec{*date, 0};
-  return modified(st);
+  const std::optional<std::time_t> date = deletionDate(*text);
+  return {date ? timespec{*date, 0} : modified(st), originalPath(*text, base)};
+}
+
+// Reports the trashed item at `path` as one item, by when it was trashed and where it was.
+void reportTrashed(const Remover& remover, const std::string& path, const Removal& removal, const Look& seen,
+                   const Trashed& info) {
+  const std::int64_t when = info.at ? info.at->tv_sec : seen.haveStat ? modified(seen.st).tv_sec : 0;
+  remover.itemDone(path, removal, when, info.original);
 }
 
 // Rewrites directorysizes without the lines of the folders that went: a temporary file
@@ -88,14 +101,6 @@ std::optional<Why> passedOver(std::string_view name) {
   return std::nullopt;
 }
 
-// A part of the trash that may be trusted: a real folder (openBelow follows no link) of
-// this user that can be read.
-bool ownPart(const SweptFolder& part) {
-  struct stat st;
-  return part && ::fstat(part.fd.get(), &st) == 0 && st.st_uid == ::geteuid() &&
-         ::faccessat(part.fd.get(), ".", R_OK | X_OK, AT_EACCESS) == 0;
-}
-
 // What a rewrite of directorysizes killed before its rename left behind: a temporary file
 // whose process is gone.
 std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
@@ -116,20 +121,21 @@ std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
   return freed;
 }
 
-// The items of files/ trashed before the cutoff, each handed over whole; which of them
-// went wholly, for their info files to follow.
+// The items of files/ trashed before the cutoff, each handed over whole, and the info file
+// of each that went wholly, removed with it and counted in its item; which of them went, for
+// directorysizes to follow.
 class TrashedItems final : public Rules {
  public:
-  TrashedItems(const Scope& scope, const SweptFolder& info, Cutoff cutoff)
-      : scope_(scope), info_(info), cutoff_(cutoff) {}
+  TrashedItems(const Context& context, const Scope& scope, const SweptFolder& info, Cutoff cutoff,
+               const std::string& base)
+      : context_(context), scope_(scope), info_(info), cutoff_(cutoff), base_(base) {}
 
   Verdict judge(int dir, const char* name, platform::EntryType, std::size_t) const override {
     if (const std::optional<Why> why = passedOver(name)) return Verdict::skip(*why);
     Verdict verdict;
     if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return verdict;
     if (const std::optional<Why> why = outsideOf(scope_, verdict.st)) return Verdict::skip(*why);
-    const std::optional<struct timespec> date =
-        trashedAt(info_.fd.get(), name + std::string(kInfoSuffix), info_.scope);
+    const std::optional<struct timespec> date = trashed(info_.fd.get(), infoName(name), info_.scope, base_).at;
     if (!olderThan(date ? *date : modified(verdict.st), cutoff_)) return Verdict::skip(Why::Young);
     verdict.what = Verdict::What::Remove;
     verdict.haveStat = true;
@@ -138,31 +144,54 @@ class TrashedItems final : public Rules {
 
   bool walks(const SweptFolder&) const override { return false; }
 
-  void handedOver(const char* name, const Removal& removal) const override {
-    if (!removal.gone) return;
-    std::lock_guard<std::mutex> guard(lock_);
-    gone_.insert(name);
+  // The info file goes only once the item is wholly gone, so that what resisted can still be
+  // restored from the file manager; read before it goes, for the item's report.
+  void handedOver(const Remover& remover, const std::string& path, const char* name, const Removal& removal,
+                  const Look& seen) const override {
+    const std::string info = infoName(name);
+    const Trashed told = trashed(info_.fd.get(), info, info_.scope, base_);
+    Removal whole = removal;
+    if (removal.gone) {
+      struct stat st;
+      if (::fstatat(info_.fd.get(), info.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        const Removal ofInfo =
+            Remover(context_, info_.scope).take({info_.fd.get(), info_.path, info.c_str()}, platform::EntryType::File, &st);
+        whole.bytes += ofInfo.bytes;
+        whole.gone = ofInfo.gone;
+        infoBytes_ += ofInfo.bytes;
+      }
+      std::lock_guard<std::mutex> guard(lock_);
+      gone_.insert(name);
+    }
+    reportTrashed(remover, path, whole, seen, told);
   }
 
   std::set<std::string> gone() const {
     std::lock_guard<std::mutex> guard(lock_);
     return gone_;
   }
+  // The bytes of the info files that went with their items, which the walk does not count.
+  std::int64_t infoBytes() const { return infoBytes_; }
 
  private:
+  static std::string infoName(const char* name) { return std::string(name).append(kInfoSuffix); }
+
+  const Context& context_;
   Scope scope_;
   const SweptFolder& info_;
   Cutoff cutoff_;
+  const std::string& base_;
   mutable std::mutex lock_;
   mutable std::set<std::string> gone_;
+  mutable std::atomic<std::int64_t> infoBytes_{0};
 };
 
-// The info files of the items that went wholly, and those whose item is gone otherwise
-// (removed by hand, or never moved in) once they are old, in one walk of info/.
-class InfoFiles final : public Rules {
+// The info files whose item is gone otherwise (removed by hand, or never moved in), once
+// they are old, in one walk of info/; each reported as the item it stood for.
+class OrphanedInfo final : public Rules {
  public:
-  InfoFiles(const SweptFolder& files, const Scope& scope, const std::set<std::string>& gone, Cutoff cutoff)
-      : files_(files), scope_(scope), gone_(gone), cutoff_(cutoff) {}
+  OrphanedInfo(const SweptFolder& files, const Scope& scope, Cutoff cutoff, const std::string& base)
+      : files_(files), scope_(scope), cutoff_(cutoff), base_(base) {}
 
   Verdict judge(int dir, const char* name, platform::EntryType, std::size_t) const override {
     if (const std::optional<Why> why = passedOver(name)) return Verdict::skip(*why);
@@ -172,12 +201,14 @@ class InfoFiles final : public Rules {
         ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(verdict.st.st_mode))
       return Verdict::skip(Why::Unmatched);
     const std::string item(info.substr(0, info.size() - kInfoSuffix.size()));
-    if (!gone_.count(item)) {
-      struct stat st;
-      if (::fstatat(files_.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
-        return Verdict::skip(Why::Unmatched);
-      const std::optional<struct timespec> date = trashedAt(dir, name, scope_);
-      if (!date || !olderThan(*date, cutoff_)) return Verdict::skip(Why::Young);
+    struct stat st;
+    if (::fstatat(files_.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+      return Verdict::skip(Why::Unmatched);
+    Trashed told = trashed(dir, name, scope_, base_);
+    if (!told.at || !olderThan(*told.at, cutoff_)) return Verdict::skip(Why::Young);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      chosen_[name] = std::move(told);
     }
     verdict.what = Verdict::What::Remove;
     verdict.haveStat = true;
@@ -186,36 +217,56 @@ class InfoFiles final : public Rules {
 
   bool walks(const SweptFolder&) const override { return false; }
 
+  // What its info told when it was chosen: by now a clean has removed it.
+  void handedOver(const Remover& remover, const std::string& path, const char* name, const Removal& removal,
+                  const Look& seen) const override {
+    Trashed told;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (const auto it = chosen_.find(name); it != chosen_.end()) {
+        told = std::move(it->second);
+        chosen_.erase(it);
+      }
+    }
+    reportTrashed(remover, path, removal, seen, told);
+  }
+
  private:
   const SweptFolder& files_;
   Scope scope_;
-  const std::set<std::string>& gone_;
   Cutoff cutoff_;
+  const std::string& base_;
+  mutable std::mutex lock_;
+  mutable std::map<std::string, Trashed> chosen_;
 };
 
 }  // namespace
 
-std::int64_t sweepDesktopTrash(const Context& context, const std::string& trash, int days) {
+bool usersOwn(const SweptFolder& folder) {
+  struct stat st;
+  return folder && ::fstat(folder.fd.get(), &st) == 0 && st.st_uid == ::geteuid() &&
+         ::faccessat(folder.fd.get(), ".", R_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::int64_t sweepDesktopTrash(const Context& context, const SweptFolder& top, int days, const std::string& base) {
   std::int64_t freed = 0;
   try {
     const Cutoff cutoff = cutoffDaysAgo(days);
-    const SweptFolder top = openSwept(trash);
     if (!top) return 0;
     const SweptFolder files = openBelow(top, "files");
     const SweptFolder info = openBelow(top, "info");
     // Without its info files the age of an item cannot be told (its own time may be years
     // old though it was trashed an hour ago); without its items every info file would look
     // orphaned. Either part untrusted leaves the whole trash alone.
-    if (!ownPart(files) || !ownPart(info)) return 0;
-    // The items first, all in one walk; an item's info only once the item is wholly gone,
-    // so that what resisted can still be restored from the file manager.
-    const TrashedItems items(files.scope, info, cutoff);
+    if (!usersOwn(files) || !usersOwn(info)) return 0;
+    // The items first, all in one walk, each with its info file.
+    const TrashedItems items(context, files.scope, info, cutoff, base);
     SweptFolder walked = again(files);
-    if (walked) freed += walkSwept(context, std::move(walked), items);
-    const std::set<std::string> gone = items.gone();
-    if (SweptFolder infos = again(info)) freed += walkSwept(context, std::move(infos), InfoFiles(files, info.scope, gone, cutoff));
+    if (walked) freed += walkSwept(context, std::move(walked), items) + items.infoBytes();
+    if (SweptFolder infos = again(info)) freed += walkSwept(context, std::move(infos), OrphanedInfo(files, info.scope, cutoff, base));
     freed += removeStaleSizes(context, top);
-    if (!gone.empty() && !context.dryRun()) dropSizes(top.fd.get(), top.scope, gone);
+    if (const std::set<std::string> gone = items.gone(); !gone.empty() && !context.dryRun())
+      dropSizes(top.fd.get(), top.scope, gone);
   } catch (...) {  // out of memory: keep what went
   }
   return freed;

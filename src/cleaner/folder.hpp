@@ -66,10 +66,11 @@ inline SweptFolder openBelow(int dir, const char* name, const Scope& scope) {
   return folder;
 }
 
-// The same for the folder `name` of an opened folder, whose path it extends.
+// The same for the folder `name` of an opened folder, whose path it extends (the top of a
+// file system may be "/").
 inline SweptFolder openBelow(const SweptFolder& parent, const std::string& name) {
   SweptFolder folder = openBelow(parent.fd.get(), name.c_str(), parent.scope);
-  if (folder) folder.path = parent.path + "/" + name;
+  if (folder) folder.path = (parent.path.ends_with('/') ? parent.path : parent.path + "/") + name;
   return folder;
 }
 

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "cleaner/foresight.hpp"
 #include "cleaner/rules.hpp"
+#include "cleaner/trash_info.hpp"
 #include "platform/folder_open.hpp"
 #include "platform/shared_folder.hpp"
 
@@ -54,9 +56,15 @@ void Remover::resisted(const Place& at, Why why, int error) const {
   context_.resisted(at.path(), why, error);
 }
 
+bool Remover::kept(const std::string& path) const {
+  if (context_.keep().keeps(path)) return true;
+  const std::string item = trashedItemOf(path);
+  return !item.empty() && context_.keep().keeps(item);
+}
+
 Step Remover::byPath(const Place& at) const {
   const std::string path = at.path();
-  if (context_.keep().keeps(path)) {
+  if (kept(path)) {
     resisted(at, Why::Kept);
     return Step::Resisted;
   }
@@ -203,9 +211,19 @@ bool Remover::removeEmptyFolder(const Place& at) const {
 }
 
 void Remover::itemDone(const std::string& path, const Removal& removal, const Look& seen) const {
+  itemDone(path, removal, seen.haveStat ? modified(seen.st).tv_sec : 0, {});
+}
+
+void Remover::itemDone(const std::string& path, const Removal& removal, std::int64_t when,
+                       std::string original) const {
   // An item of which nothing went (or would go) is no item, in a clean and a preview alike.
   if (!removal.gone && removal.bytes == 0) return;
-  context_.item(path, removal.bytes, !removal.gone, seen.haveStat ? modified(seen.st).tv_sec : 0);
+  context_.item(Item{path, removal.bytes, !removal.gone, when, std::move(original)});
+}
+
+void Rules::handedOver(const Remover& remover, const std::string& path, const char*, const Removal& removal,
+                       const Look& seen) const {
+  remover.itemDone(path, removal, seen);
 }
 
 }  // namespace Cleaner::detail

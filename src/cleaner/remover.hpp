@@ -86,6 +86,9 @@ class Remover {
   // as an item. `known` is its lstat when the caller has read it (so it is not read
   // twice), else null.
   Removal remove(const Place& at, platform::EntryType type, const struct stat* known) const;
+  // The same, reporting nothing: for an entry that goes as part of another item (a trashed
+  // item's info file), which reports both.
+  Removal take(const Place& at, platform::EntryType type, const struct stat* known) const;
 
   // In a dry run, whether an earlier item already took the path of `at`.
   bool taken(const Place& at) const { return dryRun() && context_.taken(at.path()); }
@@ -105,6 +108,9 @@ class Remover {
   bool hearsSkips() const { return context_.hearsSkips(); }
   // Reports the item at `path`, whose entry was seen as `seen`, as done.
   void itemDone(const std::string& path, const Removal& removal, const Look& seen) const;
+  // The same for an item whose time is `when` (seconds since the epoch) and which was at
+  // `original` before it was trashed.
+  void itemDone(const std::string& path, const Removal& removal, std::int64_t when, std::string original) const;
 
   // One entry of the folder at `at.dir` as `seen`: a non-folder is removed (its size added
   // to `bytes`), a folder is opened to be taken apart. `judged`, for an entry handed to
@@ -119,6 +125,11 @@ class Remover {
   // Whether the guarded entry at `at` stays (kept) or is already gone (taken by an earlier
   // item of the preview); Step::Entered when neither.
   Step byPath(const Place& at) const;
+  // Whether the keep list spares `path`: it is or lies below a kept path, or it is the info
+  // file of a trashed item that is kept, which stays with its item.
+  bool kept(const std::string& path) const;
+  // take() of an entry seen as `first`.
+  Removal takeSeen(const Place& at, const Look& first) const;
   bool removeNonFolder(const Place& at, const Look& seen, bool shared, std::int64_t& bytes) const;
   // Whether the entry `st` lies outside what this removal may touch, and why.
   std::optional<Why> outside(const struct stat& st, bool shared) const;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cleaner/cleaner.hpp"
@@ -114,6 +115,8 @@ inline bool keptAsRecent(const Scope& scope, const struct stat& st) {
 
 struct SweptFolder;
 struct Removal;
+struct Look;
+class Remover;
 
 // What becomes of one entry.
 struct Verdict {
@@ -144,9 +147,12 @@ class Rules {
                         std::size_t depth) const = 0;
   // Whether a subfolder entered is walked, now that it is open.
   virtual bool walks(const SweptFolder& child) const = 0;
-  // An entry it chose to remove, named `name` in its folder, is done with: from any
-  // worker, once what went of it is known.
-  virtual void handedOver(const char* /*name*/, const Removal& /*removal*/) const {}
+  // An entry it chose to remove, at `path` and named `name` in its folder, is done with:
+  // from any worker, once what went of it (`removal`) is known; `seen` is what it was.
+  // Reports it as an item of the run by `remover`; a rule whose items are more than the
+  // entry (a trashed item and its info file) reports them its own way.
+  virtual void handedOver(const Remover& remover, const std::string& path, const char* name,
+                          const Removal& removal, const Look& seen) const;
 };
 
 }  // namespace Cleaner::detail

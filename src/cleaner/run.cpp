@@ -27,9 +27,9 @@ class Collector final : public RunListener {
     details_.categories.back().bytes = result.freed;
   }
 
-  void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) override {
+  void item(const Item& item) override {
     std::lock_guard<std::mutex> guard(lock_);
-    details_.categories.back().items.push_back(Item{path, bytes, partial, modified});
+    details_.categories.back().items.push_back(item);
   }
 
   void resisted(const std::string& path, Why why, int error) override {

@@ -69,24 +69,51 @@ std::string percentDecoded(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-std::optional<std::time_t> deletionDate(std::string_view info) {
+// The value of `key` in the [Trash Info] group of `info`; nothing when it has none.
+std::optional<std::string_view> valueOf(std::string_view info, std::string_view key) {
   bool inGroup = false;
-  std::optional<std::time_t> found;
+  std::optional<std::string_view> found;
   forEachLine(info, [&](std::string_view line, std::string_view) {
     if (!line.empty() && line.front() == '[') {
       inGroup = line == "[Trash Info]";
       return true;
     }
-    constexpr std::string_view kKey = "DeletionDate=";
-    if (inGroup && line.starts_with(kKey)) {
-      found = localTime(line.substr(kKey.size()));
+    if (inGroup && line.starts_with(key) && line.size() > key.size() && line[key.size()] == '=') {
+      found = line.substr(key.size() + 1);
       return false;
     }
     return true;
   });
   return found;
+}
+
+}  // namespace
+
+std::optional<std::time_t> deletionDate(std::string_view info) {
+  const std::optional<std::string_view> value = valueOf(info, "DeletionDate");
+  return value ? localTime(*value) : std::nullopt;
+}
+
+std::string originalPath(std::string_view info, const std::string& base) {
+  const std::optional<std::string_view> value = valueOf(info, "Path");
+  if (!value || value->empty()) return {};
+  std::string path = percentDecoded(*value);
+  if (path.front() == '/') return path;
+  std::string whole = base;
+  if (!whole.ends_with('/')) whole += '/';
+  return whole.append(path);
+}
+
+std::string trashedItemOf(std::string_view path) {
+  constexpr std::string_view kInfo = "/info/";
+  constexpr std::string_view kSuffix = ".trashinfo";
+  const std::size_t slash = path.rfind('/');
+  // The suffix holds no slash, so a path that ends in it has a last name at least as long.
+  if (slash == std::string_view::npos || !path.ends_with(kSuffix)) return {};
+  const std::string_view folder = path.substr(0, slash + 1);
+  const std::string_view name = path.substr(slash + 1, path.size() - slash - 1 - kSuffix.size());
+  if (!folder.ends_with(kInfo) || name.empty()) return {};
+  return std::string(folder.substr(0, folder.size() - kInfo.size())).append("/files/").append(name);
 }
 
 std::string withoutItems(std::string_view sizes, const std::set<std::string>& gone) {

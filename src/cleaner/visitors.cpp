@@ -104,8 +104,7 @@ void Walk::removeNow(Folder& folder, const Place& at, const Look& seen, std::int
   const Entered step = remover_.handle(at, seen, below, std::nullopt, removal.bytes);
   removal.gone = step.step == Step::Done;
   bytes += removal.bytes;
-  remover_.itemDone(at.path(), removal, seen);
-  rules_->handedOver(at.name, removal);
+  rules_->handedOver(remover_, at.path(), at.name, removal, seen);
 }
 
 void Walk::removeBatch(Folder& batch) {

@@ -189,8 +189,7 @@ Folder* Walk::finish(Folder* folder, Sink& sink) {
   // An item the walk itself handed over reports here; one from outside, to its caller.
   if (folder->top && parent) {
     const Removal removal{folder->itemBytes.load(), gone};
-    remover_.itemDone(pathOf(*folder), removal, folder->seen);
-    rules_->handedOver(folder->name.c_str(), removal);
+    rules_->handedOver(remover_, pathOf(*folder), folder->name.c_str(), removal, folder->seen);
   }
   if (folder->tree == folder) decide(*folder, sink);
   if (!parent) topGone_ = gone;
@@ -243,14 +242,23 @@ std::int64_t walkSwept(const Context& context, SweptFolder top, const Rules& rul
 Removal Remover::remove(const Place& at, platform::EntryType type, const struct stat* known) const {
   const Look first = look(at.dir, at.name, type, known, true);
   if (first.vanished || taken(at)) return {0, true};
-  Removal removal;
-  if (first.type == platform::EntryType::Folder || first.type == platform::EntryType::Unknown) {
-    removal = removeFolder(context_, scope_, at, first);
-  } else {
-    const Entered step = handle(at, first, {guardsItem(at), false}, std::nullopt, removal.bytes);
-    removal.gone = step.step == Step::Done;
-  }
+  const Removal removal = takeSeen(at, first);
   itemDone(at.path(), removal, first);
+  return removal;
+}
+
+Removal Remover::take(const Place& at, platform::EntryType type, const struct stat* known) const {
+  const Look first = look(at.dir, at.name, type, known, true);
+  if (first.vanished || taken(at)) return {0, true};
+  return takeSeen(at, first);
+}
+
+Removal Remover::takeSeen(const Place& at, const Look& first) const {
+  if (first.type == platform::EntryType::Folder || first.type == platform::EntryType::Unknown)
+    return removeFolder(context_, scope_, at, first);
+  Removal removal;
+  const Entered step = handle(at, first, {guardsItem(at), false}, std::nullopt, removal.bytes);
+  removal.gone = step.step == Step::Done;
   return removal;
 }
 

@@ -47,8 +47,10 @@ std::string macText(std::string_view key) {
 // The rows whose Linux folders never move; the others are told below.
 std::string fixedLinuxText(std::string_view key) {
   if (key == "logs") return tr("Linux 没有这类文件夹（日志记在系统 journal 里）");
+  // Besides the home trash, the trash at the top of every other disk (a USB drive, another
+  // partition), which holds what was trashed there.
   if (key == "trash")
-    return filled(tr("回收站 ~/.local/share/Trash 里放进去超过 %1 天的项目（会真正删掉）"), {days(ages::kTrash)});
+    return filled(tr("~/.local/share/Trash 及各磁盘的回收站里放进去超过 %1 天的项目（会真正删掉）"), {days(ages::kTrash)});
   if (key == "xcode") return tr("Linux 没有这类文件夹（Xcode 只有 macOS 版）");
   if (key == "updates") return tr("Linux 没有这类文件夹（软件由包管理器更新）");
   return macText(key);  // a row without a Linux text of its own says what it says on macOS

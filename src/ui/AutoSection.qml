@@ -105,6 +105,10 @@ ColumnLayout {
                 readonly property var values: [1, 3, 6, 12, 24]
                 // The name carries the choice: a closed popup offers none to a screen reader.
                 Accessible.name: qsTr("定时清理间隔：%1").arg(displayText)
+                Accessible.ignored: !visible
+                // The style's text child, which a screen reader finds beside the picker, is
+                // named after the choice it shows.
+                Component.onCompleted: contentItem.Accessible.name = Qt.binding(() => hours.displayText)
                 Layout.preferredWidth: 150
                 model: values.map(v => v === 24 ? qsTr("24 小时（每天）") : qsTr("%n 小时", "", v))
                 // A stored value outside the list selects nothing.
@@ -170,6 +174,10 @@ ColumnLayout {
                     }
                     // The slider's own value is the used share; the name says the threshold.
                     Accessible.name: qsTr("剩余空间低于 %1% 时自动清理").arg(section.m.settings.thresholdPct)
+                    Accessible.ignored: !visible
+                    // The range Qt Quick gives a screen reader, read from these names.
+                    readonly property real minimumValue: from
+                    readonly property real maximumValue: to
 
                     FocusRing {
                         controlRadius: 2

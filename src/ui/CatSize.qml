@@ -16,6 +16,8 @@ AbstractButton {
     objectName: "catSize"
     Accessible.name: qsTr("%1：%2").arg(title).arg(amount)
     Accessible.description: qsTr("查看会删除的内容")
+    // Hidden, it is not there for a screen reader either.
+    Accessible.ignored: !visible
     leftPadding: 6
     rightPadding: 6
     // No taller than the title beside it, so the row keeps its height.
@@ -36,11 +38,13 @@ AbstractButton {
         Txt {
             objectName: "sizeText"
             text: control.amount
+            labelsControl: true
             size: 11
             color: Theme.secondary
         }
         Txt {
             text: "›"
+            labelsControl: true
             size: 12
             color: Theme.secondary
         }

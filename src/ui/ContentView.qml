@@ -99,6 +99,7 @@ Item {
                         objectName: "downloadButton"
                         visible: !model.update.checking && model.update.hasUpdate
                         Accessible.name: qsTr("去下载 v%1").arg(model.update.latestVersion)
+                        Accessible.ignored: !visible
                         leftPadding: 9
                         rightPadding: 9
                         topPadding: 3
@@ -107,6 +108,7 @@ Item {
                         implicitHeight: implicitContentHeight + topPadding + bottomPadding
                         contentItem: Txt {
                             text: qsTr("去下载")
+                            labelsControl: true
                             size: 10.5
                             font.bold: true
                             color: "white"
@@ -168,6 +170,7 @@ Item {
                         id: cleanLabel
                         objectName: "cleanLabel"
                         text: model.cleaning.busy ? qsTr("正在清理…") : qsTr("立即清理")
+                        labelsControl: true
                         size: 13
                         font.bold: true
                         color: "white"

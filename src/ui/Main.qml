@@ -3,16 +3,21 @@ import QtQuick.Controls
 
 // The one window: as wide as the content view and as high as its content, and neither
 // larger nor smaller, since the layout is fixed. On a screen too low for it, the window
-// takes the height the screen leaves for windows and its content scrolls: by wheel or
-// touchpad, by keys, and to whatever control the keyboard moves to.
+// takes the height the screen leaves for windows, less the window manager's frame, and its
+// content scrolls: by wheel or touchpad, by keys, and to whatever control the keyboard
+// moves to.
 ApplicationWindow {
     id: window
     readonly property alias view: content
     // The height the screen leaves for windows, panels and docks taken off. The available
     // height spans all screens, so this screen's own height caps it.
     property int availableHeight: Math.min(Screen.desktopAvailableHeight, Screen.height)
-    readonly property bool scrolls: content.implicitHeight > availableHeight
-    readonly property int fitHeight: Math.min(content.implicitHeight, availableHeight)
+    // What the window manager's frame adds above and below the window, which has to fit on
+    // the screen too; told by the program once the frame is known (window_frame.cpp).
+    property int frameHeight: 0
+    readonly property int roomHeight: availableHeight - frameHeight
+    readonly property bool scrolls: content.implicitHeight > roomHeight
+    readonly property int fitHeight: Math.min(content.implicitHeight, roomHeight)
 
     title: "Tavrin"
     visible: true
@@ -39,7 +44,7 @@ ApplicationWindow {
         // Holds the focus until a control takes it, so the keys below work from the start.
         focus: true
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: RangeScrollBar {
             objectName: "scrollBar"
             // Always in sight while there is more to see, never when there is not.
             policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff

@@ -9,7 +9,7 @@ ListView {
     implicitHeight: Math.min(contentHeight, maxHeight)
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {
+    ScrollBar.vertical: RangeScrollBar {
         Accessible.name: qsTr("滚动列表")
     }
 }

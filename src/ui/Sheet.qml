@@ -41,10 +41,12 @@ Popup {
         border.color: Theme.separator
     }
 
+    // The item that holds the sheet is the dialog a screen reader finds; it is named here,
+    // where the sheet's content has been placed in it.
+    Component.onCompleted: contentItem.parent.Accessible.name = Qt.binding(() => sheet.title)
+
     contentItem: ColumnLayout {
         spacing: 10
-        Accessible.role: Accessible.Dialog
-        Accessible.name: sheet.title
 
         RowLayout {
             Layout.fillWidth: true

@@ -9,6 +9,8 @@ AbstractButton {
     // Named by hand: Qt 6.4 names no AbstractButton after its text, and a screen reader
     // does not find one without a name.
     Accessible.name: text
+    // Hidden, it is not there for a screen reader either.
+    Accessible.ignored: !visible
     leftPadding: 10
     rightPadding: 10
     topPadding: 3
@@ -17,6 +19,7 @@ AbstractButton {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     contentItem: Txt {
         text: control.text
+        labelsControl: true
         size: 11
         opacity: control.enabled ? 1 : 0.4
     }

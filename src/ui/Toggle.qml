@@ -15,6 +15,8 @@ Switch {
     implicitWidth: trackWidth
     implicitHeight: trackHeight
     contentItem: Item {}
+    // Hidden, it is not there for a screen reader either.
+    Accessible.ignored: !visible
 
     indicator: Rectangle {
         implicitWidth: control.trackWidth

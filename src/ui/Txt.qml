@@ -9,7 +9,14 @@ import Tavrin.Ui
 // only have Qt set up the same face once more under that weight.
 Text {
     property real size: 13
+    // The text of a control, which says it in the control's own name.
+    property bool labelsControl: false
     font.pointSize: size * TextScale.pointsPerPixel
     color: Theme.text
     textFormat: Text.PlainText
+    // Read out as what it shows, so a translated text is read translated; while hidden it
+    // is not there for a screen reader either, nor is a control's text read twice.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+    Accessible.ignored: !visible || labelsControl
 }

@@ -9,15 +9,14 @@ bool listedBefore(const Cleaner::Item& a, const Cleaner::Item& b) {
   return a.bytes != b.bytes ? a.bytes > b.bytes : a.path < b.path;
 }
 
-void LargestItems::add(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) {
+void LargestItems::add(const Cleaner::Item& item) {
   if (bound_ == 0) return;
   if (heap_.size() == bound_) {
-    const Cleaner::Item& smallest = heap_.front();
-    if (bytes < smallest.bytes || (bytes == smallest.bytes && path >= smallest.path)) return;
+    if (!listedBefore(item, heap_.front())) return;
     std::pop_heap(heap_.begin(), heap_.end(), listedBefore);
-    heap_.back() = Cleaner::Item{path, bytes, partial, modified};
+    heap_.back() = item;
   } else {
-    heap_.push_back(Cleaner::Item{path, bytes, partial, modified});
+    heap_.push_back(item);
   }
   std::push_heap(heap_.begin(), heap_.end(), listedBefore);
 }

@@ -21,7 +21,7 @@ class LargestItems {
 
   // Keeps the item when it is among the largest so far, dropping the smallest kept if the
   // bound is reached; not safe from several threads at once.
-  void add(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified);
+  void add(const Cleaner::Item& item);
   // Below this, an item cannot be kept: the smallest kept once the bound is reached (an
   // item of exactly this many bytes may still win on its path).
   std::int64_t floor() const;

@@ -10,12 +10,12 @@ void ListingListener::begin(const std::string& key) {
   floor_ = largest_->floor();
 }
 
-void ListingListener::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) {
+void ListingListener::item(const Cleaner::Item& item) {
   count_.fetch_add(1, std::memory_order_relaxed);
-  bytes_.fetch_add(bytes, std::memory_order_relaxed);
-  if (bytes < floor_.load(std::memory_order_relaxed)) return;
+  bytes_.fetch_add(item.bytes, std::memory_order_relaxed);
+  if (item.bytes < floor_.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> guard(lock_);
-  largest_->add(path, bytes, partial, modified);
+  largest_->add(item);
   floor_.store(largest_->floor(), std::memory_order_relaxed);
 }
 

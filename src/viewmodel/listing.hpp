@@ -35,7 +35,7 @@ class ListingListener final : public Cleaner::RunListener {
   explicit ListingListener(std::size_t bound) : bound_(bound) {}
 
   void begin(const std::string& key) override;
-  void item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) override;
+  void item(const Cleaner::Item& item) override;
   void resisted(const std::string&, Cleaner::Why, int) override {}  // a preview's lists leave it out
   void end(const Cleaner::CategoryResult& result) override;
 

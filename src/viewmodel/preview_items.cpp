@@ -14,7 +14,8 @@ namespace {
 
 bool sameItems(const std::vector<Cleaner::Item>& a, const std::vector<Cleaner::Item>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Cleaner::Item& x, const Cleaner::Item& y) {
-    return std::tie(x.path, x.bytes, x.partial, x.modified) == std::tie(y.path, y.bytes, y.partial, y.modified);
+    return std::tie(x.path, x.bytes, x.partial, x.modified, x.original) ==
+           std::tie(y.path, y.bytes, y.partial, y.modified, y.original);
   });
 }
 
@@ -59,9 +60,14 @@ QVariant PreviewItems::data(const QModelIndex& index, int role) const {
   const Cleaner::Item* item = index.isValid() ? at(index.row()) : nullptr;
   if (!item) return {};
   switch (role) {
-    case PathRole: return QString::fromStdString(Cz::escapedPath(item->path));
+    // A trashed item by where it was, which is what its user knows it by, and since when it
+    // is in the trash; its 保留 still keeps it where it is now.
+    case PathRole: return QString::fromStdString(Cz::escapedPath(item->original.empty() ? item->path : item->original));
     case SizeRole: return QString::fromStdString(Cz::shownSize(item->bytes));
-    case AgeRole: return ageText(item->modified, static_cast<std::int64_t>(std::time(nullptr)));
+    case AgeRole: {
+      const QString age = ageText(item->modified, static_cast<std::int64_t>(std::time(nullptr)));
+      return item->original.empty() ? age : QCoreApplication::translate("Preview", "%1放进回收站").arg(age);
+    }
     case PartialRole: return item->partial;
     case KeepableRole: return Cz::validUtf8(item->path);
     default: return {};

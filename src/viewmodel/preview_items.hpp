@@ -21,9 +21,10 @@ class PreviewItems : public QAbstractListModel {
 
  public:
   enum Role {
-    PathRole = Qt::UserRole + 1,  // "path": escaped where its bytes call for it
+    PathRole = Qt::UserRole + 1,  // "path": escaped where its bytes call for it; a trashed
+                                  // item's original path
     SizeRole,                     // "sizeText": Cleaner::fmt of the bytes that would go
-    AgeRole,                      // "ageText"
+    AgeRole,                      // "ageText"; for a trashed item, since when it is trashed
     PartialRole,                  // "partial": part of it stays by rule
     KeepableRole,                 // "keepable": the keep list, which is text, can name it
   };

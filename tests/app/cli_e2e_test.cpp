@@ -580,6 +580,53 @@ TEST(CommandLineProcess, AnUnreadableFolderResistsForWantOfPermission) {
   EXPECT_TRUE(exists(old + "/locked/secret"));
 }
 
+// A trashed item is listed once, with its info file's bytes, by the path that goes and where
+// it was: the Path of its info file with its percent-escapes decoded (a "%" that starts no
+// escape stays, a decoded byte that is not UTF-8 is escaped like any path), a relative one
+// from the folder the trash lies in.
+TEST(CommandLineProcess, ATrashedItemIsListedWithWhereItWas) {
+  ScratchWorld world;
+  const std::string trash = world.home() + "/.local/share/Trash";
+  const struct {
+    const char* name;
+    const char* path;  // as Path= writes it
+    std::string original;
+    bool escaped;
+  } items[] = {
+      {"notes.txt", "/home/me/my%20notes.txt", "/home/me/my notes.txt", false},
+      {"odd", "/home/me/100%zz%4", "/home/me/100%zz%4", false},
+      {"latin", "/home/me/caf%E9", "/home/me/caf\\xE9", true},
+      {"relative", "docs/r%C3%A9sum%C3%A9", world.home() + "/.local/share/docs/résumé", false},
+  };
+  std::map<std::string, std::int64_t> bytes;
+  std::int64_t size = 1000;
+  for (const auto& item : items) {
+    const std::string info = "[Trash Info]\nPath=" + std::string(item.path) + "\nDeletionDate=2000-01-01T00:00:00\n";
+    testing_support::writeFile(trash + "/files/" + item.name, size);
+    testing_support::writeText(trash + "/info/" + item.name + ".trashinfo", info);
+    bytes[item.name] = size + static_cast<std::int64_t>(info.size());
+    size += 1000;
+  }
+
+  const std::vector<std::string> lines = linesOf(run(world, {"--preview"}).out);
+  const json preview = json::parse(run(world, {"--preview", "--json"}).out);
+  const json* listed = nullptr;
+  for (const json& category : preview.at("categories"))
+    if (category.at("key") == "trash") listed = &category.at("items");
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->size(), std::size(items));  // no row of an info file
+  for (const auto& item : items) {
+    const std::string path = trash + "/files/" + item.name;
+    const std::string line = "    " + Cleaner::fmt(bytes[item.name]) + "  " + path + "（原位置：" + item.original + "）";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+    const auto it = std::find_if(listed->begin(), listed->end(), [&](const json& i) { return i.at("path") == path; });
+    ASSERT_NE(it, listed->end()) << path;
+    EXPECT_EQ(it->at("bytes"), bytes[item.name]) << path;
+    EXPECT_EQ(it->at("original"), item.original) << path;
+    EXPECT_EQ(it->value("originalEscaped", false), item.escaped) << path;
+  }
+}
+
 // A mount point inside an old folder stays, is reported as such, and the preview said so.
 TEST(CommandLineProcess, AMountPointIsReportedAndThePreviewForesawIt) {
   ScratchWorld world;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <regex>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/agent_support.hpp"
+#include "cleaner/cleaner.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
 #include "support/locale_cases.hpp"
@@ -143,6 +145,19 @@ TEST(CommandLineInEnglish, CleanReportsInEnglishAndRecordsAsEver) {
           .ends_with("] 清理（手动（命令行））：释放 100 字节 ｜ 用户缓存：0 字节 / 日志：0 字节 / 废纸篓：100 字节 / "
                      "系统临时文件：0 字节 / 开发缓存（Xcode）：0 字节 / App 更新残留：0 字节 / "
                      "旧安装包 / 下载残留：0 字节\n"));
+}
+
+// A trashed item says where it was in English too.
+TEST(CommandLineInEnglish, ATrashedItemSaysWhereItWas) {
+  ScratchWorld world;
+  const std::string trash = world.home() + "/.local/share/Trash";
+  const std::string info = "[Trash Info]\nPath=/home/me/notes.txt\nDeletionDate=2000-01-01T00:00:00\n";
+  testing_support::writeFile(trash + "/files/notes.txt", 2000);
+  testing_support::writeText(trash + "/info/notes.txt.trashinfo", info);
+  const std::vector<std::string> lines = agent_test::lines(tavrin(world, {"--preview"}, kEnglish).output);
+  const std::string line = "    " + Cleaner::fmt(2000 + static_cast<std::int64_t>(info.size())) + "  " + trash +
+                           "/files/notes.txt (was /home/me/notes.txt)";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
 }
 
 // --json keeps its keys and names the categories in the language; --status is the same in

@@ -156,6 +156,27 @@ TEST_F(DesktopTrash, ATrashWithAPartThatIsNotItsOwnFolderIsLeftAlone) {
   }
 }
 
+// Keeping a trashed item keeps its info file too, even once the item itself is gone (the
+// info would otherwise go as an orphan): the keep list names the item where it lies.
+TEST_F(DesktopTrash, KeepingAnItemKeepsItsInfoFile) {
+  folder(trash() + "/files");
+  trashedAgo("kept", 30 * kDay);
+  trashedAgo("other", 30 * kDay);
+  file(item("kept-here"), 100);
+  trashedAgo("kept-here", 30 * kDay);
+  Cleaner::Config trashOnly{false, false, true, false, false, false, false, {item("kept"), item("kept-here")}};
+  const Cleaner::Details preview = Cleaner::preview(trashOnly);
+  ASSERT_EQ(preview.categories.size(), 1u);
+  ASSERT_EQ(preview.categories[0].items.size(), 1u);
+  EXPECT_EQ(preview.categories[0].items[0].path, info("other"));
+  EXPECT_EQ(preview.categories[0].items[0].original, "/home/u/other");
+  Cleaner::run(trashOnly);
+  EXPECT_TRUE(exists(info("kept")));
+  EXPECT_TRUE(exists(item("kept-here")));
+  EXPECT_TRUE(exists(info("kept-here")));
+  EXPECT_FALSE(exists(info("other")));
+}
+
 // A rewrite of directorysizes killed before its rename leaves its temporary file; the next
 // clean removes it once its writer is gone, never a live writer's.
 TEST_F(DesktopTrash, ATemporaryFileOfAKilledRewriteGoes) {

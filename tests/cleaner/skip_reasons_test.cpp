@@ -20,7 +20,7 @@ using Cleaner::detail::Context;
 class Hears final : public Cleaner::detail::Listener {
  public:
   explicit Hears(bool asks = true) : asks_(asks) {}
-  void item(const std::string&, std::int64_t, bool, std::int64_t) override {}
+  void item(const Cleaner::Item&) override {}
   void resisted(const std::string&, Why, int) override {}
   bool hearsSkips() const override { return asks_; }
   void skipped(const std::string& path, Why why) override {

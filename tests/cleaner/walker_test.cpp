@@ -88,7 +88,7 @@ TEST_F(Alone, WalksADeepTreeHoldingOnlyItsLimitOfDescriptors) {
 class MoveOnResisted final : public Cleaner::detail::Listener {
  public:
   MoveOnResisted(std::string from, std::string to) : from_(std::move(from)), to_(std::move(to)) {}
-  void item(const std::string&, std::int64_t, bool, std::int64_t) override {}
+  void item(const Cleaner::Item&) override {}
   void resisted(const std::string&, Cleaner::Why, int) override {
     if (moved_.exchange(true)) return;
     EXPECT_EQ(std::rename(from_.c_str(), to_.c_str()), 0);

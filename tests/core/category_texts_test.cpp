@@ -47,7 +47,7 @@ TEST(CategoryTexts, LinuxNamesItsOwnFoldersAndAges) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
       {"caches", {"~/.cache", "~/.var/app/*/cache", "7 天"}},
       {"logs", {"Linux 没有这类文件夹", "journal"}},
-      {"trash", {"~/.local/share/Trash", "7 天", "会真正删掉"}},
+      {"trash", {"~/.local/share/Trash", "各磁盘的回收站", "7 天", "会真正删掉"}},
       {"temp", {"/tmp 里 3 天", "/var/tmp 里 30 天", "只清自己的"}},
       {"xcode", {"Linux 没有这类文件夹", "Xcode"}},
       {"updates", {"Linux 没有这类文件夹"}},

@@ -35,9 +35,11 @@ TestCase {
         return view;
     }
 
-    // The real window, once its first scan has ended and it has the keyboard.
-    function openWindow() {
-        const win = createTemporaryObject(windowComponent, testCase, { availableHeight: 2000 });
+    // The real window, on a screen high enough for all of it unless `properties` say
+    // otherwise, once its first scan has ended and it has the keyboard.
+    function openWindow(properties) {
+        const win = createTemporaryObject(windowComponent, testCase,
+                                          Object.assign({ availableHeight: 2000 }, properties || {}));
         verify(win);
         view = win.view;
         tryCompare(view.m.update, "checking", false, patience);
@@ -240,6 +242,77 @@ TestCase {
         compare(part("resistedReason", listRow(list, 0)).text, "套接字、管道或设备，保留");
         verify(!part("unlisted", sheet).visible);
         tryCompare(view.m.preview, "scanning", false, patience);
+    }
+
+    // What a screen reader that starts after the window finds in it, as the AT-SPI bridge
+    // walks it: the nodes of role `role`, or the one of that role and name.
+    function spoken(win) {
+        world.reactivate();
+        return world.accessibleTree(win);
+    }
+    function heard(nodes, role, name) {
+        const found = nodes.filter(n => n.role === role && n.name === name);
+        verify(found.length === 1, "a screen reader hears " + found.length + " times: " + name);
+        return found[0];
+    }
+
+    function test_aScreenReaderHearsTheFigures() {
+        const big = ScratchFiles.oldFile("Library/Caches/big", 5700000);
+        world.set("scheduleOn", true);
+        world.set("lastReport", "手动 · 12-20 21:14 · 释放 2 KB");
+        world.set("totalFreed", 2048);
+        // The laptop screen, on which the window scrolls; no newer version and nothing left
+        // behind, so the download button and the link to what resisted are hidden, and so is
+        // the slider of the switched-off threshold.
+        const win = openWindow({ availableHeight: 768 });
+        let nodes = spoken(win);
+        for (const figure of ["123.45 GB", "（24.7%）", "共 500 GB", "上次：手动 · 12-20 21:14 · 释放 2 KB",
+                              "累计释放：2 KB", part("statusText").text, part("diskStatus").text])
+            heard(nodes, Accessible.StaticText, figure);
+        // The picker's text says the choice.
+        heard(nodes, Accessible.EditableText, "6 小时");
+        // A control's text is said once, in the control's name.
+        heard(nodes, Accessible.Button, "立即清理");
+        verify(!nodes.some(n => n.role === Accessible.StaticText && n.name === "立即清理"));
+        for (const hidden of ["去下载 v", "未能删除 0 项"])
+            verify(!nodes.some(n => n.name === hidden), hidden + " is hidden, yet a screen reader finds it");
+        verify(!nodes.some(n => n.role === Accessible.Slider), "the hidden slider is found");
+        compare(nodes.filter(n => n.invisible).map(n => n.name), []);
+
+        // The scroll bar reads as where the view stands between its ends.
+        const bar = part("scrollBar", win.contentItem);
+        let scroll = heard(nodes, Accessible.ScrollBar, "滚动窗口内容");
+        compare(scroll.minimum, 0);
+        compare(scroll.current, 0);
+        verify(scroll.maximum > 0 && scroll.maximum < 1);
+        fuzzyCompare(scroll.maximum, 1 - bar.size, 1e-9);
+        keyClick(Qt.Key_End);
+        tryVerify(() => Math.abs(heard(spoken(win), Accessible.ScrollBar, "滚动窗口内容").current
+                                 - (1 - bar.size)) < 1e-9, patience);
+
+        // The slider, once shown, reads as the used share between its real ends.
+        view.m.settings.thresholdOn = true;
+        const slider = spoken(win).filter(n => n.role === Accessible.Slider);
+        compare(slider.length, 1);
+        compare([slider[0].minimum, slider[0].maximum, slider[0].current], [50, 95, 90]);
+
+        // A sheet is a dialog named after its title, and says its figures.
+        mouseClick(part("catSize", row("caches")));
+        const items = part("itemsView");
+        listRow(part("itemsList", items), 0);
+        nodes = spoken(win);
+        heard(nodes, Accessible.Dialog, items.title);
+        heard(nodes, Accessible.StaticText, "1 项 · 可释放 5.7 MB");
+        heard(nodes, Accessible.StaticText, big);
+        heard(nodes, Accessible.StaticText, "5.7 MB · 30 天前");
+        items.close();
+
+        // The empty keep list says why it is empty.
+        mouseClick(part("keepLink"));
+        nodes = spoken(win);
+        heard(nodes, Accessible.Dialog, "不清理的位置");
+        heard(nodes, Accessible.StaticText, part("noKept", part("keepView")).text);
+        tryCompare(view.m.update, "checking", false, patience);
     }
 }
 }

@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
@@ -148,7 +149,33 @@ class UiWorld : public QObject {
     return found;
   }
 
+  // The window as a screen reader walks it, through the interfaces an AT-SPI bridge asks:
+  // from the window down through each node's children, a node for every element it
+  // reaches, with its role, name, value and, for a range, its ends.
+  Q_INVOKABLE void reactivate() { QAccessible::setActive(false); QAccessible::setActive(true); }
+  Q_INVOKABLE QVariantList accessibleTree(QQuickWindow* window) const {
+    QVariantList nodes;
+    if (QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window)) collectTree(top, nodes);
+    return nodes;
+  }
+
  private:
+  static void collectTree(QAccessibleInterface* node, QVariantList& nodes) {
+    QVariantMap entry{{QStringLiteral("role"), int(node->role())},
+                      {QStringLiteral("name"), node->text(QAccessible::Name)},
+                      {QStringLiteral("value"), node->text(QAccessible::Value)},
+                      {QStringLiteral("invisible"), bool(node->state().invisible)},
+                      {QStringLiteral("item"), QVariant::fromValue(node->object())}};
+    if (QAccessibleValueInterface* range = node->valueInterface()) {
+      entry.insert(QStringLiteral("current"), range->currentValue());
+      entry.insert(QStringLiteral("minimum"), range->minimumValue());
+      entry.insert(QStringLiteral("maximum"), range->maximumValue());
+    }
+    nodes.append(entry);
+    for (int i = 0; i < node->childCount(); ++i)
+      if (QAccessibleInterface* child = node->child(i)) collectTree(child, nodes);
+  }
+
   static void collectControls(QQuickItem* item, QVariantList& found) {
     static const QSet<QAccessible::Role> kControlRoles = {
         QAccessible::Button,   QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ComboBox,

@@ -547,6 +547,19 @@ TestCase {
         tryVerify(() => wholyInView(win, part("header")), patience);
     }
 
+    // Once the window manager's frame is known, the window leaves room for it.
+    function test_theFrameTakesItsHeightOffALowScreen() {
+        showEveryControl();
+        const win = openWindow();
+        win.frameHeight = 25;
+        verify(win.scrolls);
+        compare(win.height, 768 - 25);
+        compare(win.maximumHeight, 768 - 25);
+        tryCompare(win.contentItem, "height", 768 - 25, patience);
+        keyClick(Qt.Key_End);
+        tryVerify(() => wholyInView(win, part("totalFreedText")), patience);
+    }
+
     function test_windowThatFitsIsAsBefore() {
         showEveryControl();
         const win = openWindow({ availableHeight: 2000 });
@@ -584,6 +597,7 @@ TestCase {
             { item: part("loginSwitch"), role: Accessible.CheckBox, name: "开机自动运行" },
             { item: part("switch", part("scheduleCard")), role: Accessible.CheckBox, name: "① 定时清理" },
             { item: part("hoursPicker"), role: Accessible.ComboBox, name: "定时清理间隔：24 小时（每天）" },
+            { item: part("hoursPicker").contentItem, role: Accessible.EditableText, name: "24 小时（每天）" },
             { item: part("switch", part("thresholdCard")), role: Accessible.CheckBox, name: "② 空间不足时清理" },
             { item: part("thresholdSlider"), role: Accessible.Slider, name: "剩余空间低于 15% 时自动清理" },
             { item: part("keepLink"), role: Accessible.Button, name: "不清理的位置" },

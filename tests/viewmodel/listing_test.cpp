@@ -20,7 +20,7 @@ std::vector<Cleaner::Item> manyItems() {
   std::vector<Cleaner::Item> items;
   for (int i = 0; i < 1000; ++i) {
     const std::string number = std::to_string(10000 + i).substr(1);
-    items.push_back(Cleaner::Item{"p" + number, (i * 7919) % 50, i % 3 == 0, i});
+    items.push_back(Cleaner::Item{"p" + number, (i * 7919) % 50, i % 3 == 0, i, {}});
   }
   return items;
 }
@@ -47,7 +47,7 @@ TEST(LargestItems, KeepsTheLargestInTheListsOrderWhateverOrderTheyCome) {
   for (std::size_t bound : {0u, 1u, 37u, 1000u, 5000u}) {
     std::shuffle(items.begin(), items.end(), shuffler);
     viewmodel::LargestItems largest(bound);
-    for (const Cleaner::Item& item : items) largest.add(item.path, item.bytes, item.partial, item.modified);
+    for (const Cleaner::Item& item : items) largest.add(item);
     expectSame(std::move(largest).take(), largestOf(items, bound));
   }
 }
@@ -60,7 +60,7 @@ TEST(ListingListener, CountsWhatItLeavesOutExactlyFromManyWorkers) {
   for (std::size_t w = 0; w < 8; ++w)
     workers.emplace_back([&, w] {
       for (std::size_t i = w; i < items.size(); i += 8)
-        listener.item(items[i].path, items[i].bytes, items[i].partial, items[i].modified);
+        listener.item(items[i]);
     });
   for (std::thread& worker : workers) worker.join();
   listener.end({"用户缓存", 123456});

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,47 @@ TEST_F(PreviewTest, KeepingAnItemTakesItOutAtOnceAndStoresIt) {
   EXPECT_EQ(model->preview()->items()->rowCount(), 1);
   EXPECT_FALSE(model->preview()->keepItem(5));  // no such row
   EXPECT_EQ(Cz::keep().size(), 1u);
+}
+
+// A trashed item is one row, by where it was and since when it is in the trash, its bytes
+// those of the item and its info file; its 保留 keeps the item where it is now, and with it
+// its info file, in the scan and in a clean.
+TEST_F(PreviewTest, ATrashedItemIsOneRowByWhereItWasAndKeptWithItsInfo) {
+  const std::string trash = qt.world().home() + "/.local/share/Trash";
+  const std::string item = oldFile(".local/share/Trash/files/photo.jpg", 5000);
+  testing_support::setAge(item, std::chrono::system_clock::now(), 400 * 86400.0);
+  const std::time_t when = std::time(nullptr) - 10 * 86400 - 60;
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  const std::string info = trash + "/info/photo.jpg.trashinfo";
+  const std::string text = std::string("[Trash Info]\nPath=/home/u/Pictures/photo%20one.jpg\nDeletionDate=") + date + "\n";
+  testing_support::writeText(info, text);
+  const std::int64_t bytes = 5000 + static_cast<std::int64_t>(text.size());
+
+  const auto model = scannedModel();
+  viewmodel::Preview& preview = *model->preview();
+  preview.showItems("trash");
+  QAbstractItemModel* items = preview.items();
+  ASSERT_EQ(items->rowCount(), 1);  // no row of its info file
+  EXPECT_EQ(shownPath(*model, 0).toStdString(), "/home/u/Pictures/photo one.jpg");
+  EXPECT_EQ(items->data(items->index(0, 0), viewmodel::PreviewItems::AgeRole).toString(),
+            QString::fromUtf8("10 天前放进回收站"));
+  EXPECT_EQ(items->data(items->index(0, 0), viewmodel::PreviewItems::SizeRole).toString().toStdString(),
+            Cleaner::fmt(bytes));
+  EXPECT_EQ(freeable(*model, "trash"), bytes);
+
+  ASSERT_TRUE(preview.keepItem(0));
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{item});
+  EXPECT_EQ(freeable(*model, "trash"), 0);
+  ASSERT_TRUE(vm_test::waitUntil([&] { return !preview.scanning(); }));
+  EXPECT_EQ(freeable(*model, "trash"), 0);
+  Cleaner::Config config;
+  config.keep = Cz::keep();
+  Cleaner::run(config);
+  EXPECT_TRUE(exists(item));
+  EXPECT_TRUE(exists(info));
 }
 
 TEST_F(PreviewTest, AnItemTheKeepListCannotNameStaysListed) {
