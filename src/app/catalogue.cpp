@@ -14,13 +14,11 @@
 namespace app {
 namespace {
 
-constexpr const char* kDomain = "tavrin";  // platform::fromMessageCatalogue's
-
 // Where the catalogue `name` lies for the program at `executable`; "" where no place holds it.
 std::string catalogueFolder(const std::string& executable, std::string_view name) {
   if (executable.empty()) return {};
   const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
-  const std::filesystem::path file = std::filesystem::path(name) / "LC_MESSAGES" / (std::string(kDomain) + ".mo");
+  const std::filesystem::path file = std::filesystem::path(name) / "LC_MESSAGES" / (std::string(platform::kMessageDomain) + ".mo");
   for (const std::filesystem::path& place : {folder / "share/locale", folder / TAVRIN_LOCALE_DIR_FROM_BIN})
     if (::access((place / file).c_str(), R_OK) == 0) return place.lexically_normal().string();
   return {};
@@ -42,9 +40,9 @@ void useMessageCatalogue() {
   // LANGUAGE names. Children of this process inherit LANGUAGE: they speak the same language.
   if (!std::setlocale(LC_MESSAGES, "C.UTF-8")) return;
   ::setenv("LANGUAGE", name.c_str(), 1);
-  ::bindtextdomain(kDomain, folder.c_str());
+  ::bindtextdomain(platform::kMessageDomain, folder.c_str());
   // The catalogue's UTF-8 as it is, whatever LC_CTYPE (never set by the command line) says.
-  ::bind_textdomain_codeset(kDomain, "UTF-8");
+  ::bind_textdomain_codeset(platform::kMessageDomain, "UTF-8");
   platform::setTranslator(platform::fromMessageCatalogue);
 }
 

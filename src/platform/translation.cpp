@@ -22,7 +22,7 @@ std::string tr(const char* source) {
 
 std::string tr(const std::string& source) { return tr(source.c_str()); }
 
-std::string fromMessageCatalogue(const char* source) { return ::dgettext("tavrin", source); }
+std::string fromMessageCatalogue(const char* source) { return ::dgettext(kMessageDomain, source); }
 
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string text;

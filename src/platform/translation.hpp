@@ -23,8 +23,12 @@ void setTranslator(Translator translator);
 std::string tr(const char* source);
 std::string tr(const std::string& source);
 
-// `source` from the C library's catalogue of Tavrin's texts, as the command line has set
-// it up (app/catalogue.hpp); `source` itself where none is bound.
+// The gettext domain of Tavrin's texts: the catalogues are <locale folder>/<language>/
+// LC_MESSAGES/tavrin.mo.
+inline constexpr const char* kMessageDomain = "tavrin";
+
+// `source` from the C library's catalogue of kMessageDomain, as the command line has set it
+// up (app/catalogue.hpp); `source` itself where none is bound.
 std::string fromMessageCatalogue(const char* source);
 
 // `pattern` with %1, %2, … replaced by `values` in order, as a translation may reorder them.
