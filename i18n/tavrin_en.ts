@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>空（100%）</source>
-        <translation>Empty (100%)</translation>
+        <translation>Empty (100% free)</translation>
     </message>
     <message>
         <source>≈ 剩余 %1 时开始清理</source>
@@ -106,7 +106,7 @@
     <name>CatsSection</name>
     <message>
         <source>清理范围（都会清，可单独关掉）</source>
-        <translation>What gets cleaned (all of it; switch off any one)</translation>
+        <translation>What is cleaned (each can be switched off)</translation>
     </message>
     <message>
         <source>不清理的位置</source>
@@ -222,7 +222,7 @@
     </message>
     <message>
         <source>累计释放：%1</source>
-        <translation>Freed in all: %1</translation>
+        <translation>Total freed: %1</translation>
     </message>
 </context>
 <context>
@@ -297,7 +297,7 @@
     <name>Preview</name>
     <message>
         <source>1 小时内</source>
-        <translation>within the hour</translation>
+        <translation>less than an hour ago</translation>
     </message>
     <message numerus="yes">
         <source>及另外 %n 项，共 %1</source>

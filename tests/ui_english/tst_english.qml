@@ -86,7 +86,7 @@ TestCase {
         compare(part("cleanLabel").text, "Clean now");
         compare(part("lastReportText").text,
                 "Last: scheduled (every 24 hours) + low space (9.5% free ≤ 15%) · 12-20 21:14 · freed 512 bytes");
-        compare(part("totalFreedText").text, "Freed in all: 2 KB");
+        compare(part("totalFreedText").text, "Total freed: 2 KB");
         compare(win.view.m.catKeys().map(e => e.title),
                 ["Caches", "Logs & crash reports", "Trash", "Temporary files", "Developer caches",
                  "Update leftovers", "Old installers"]);
