@@ -52,14 +52,13 @@ void TakenPaths::add(const std::string& path, Kind kind, Kind ancestors) {
   shard.keys.push_back(keyOf(path, kind));
   // The root and every folder on the way hold it; siblings share them.
   const std::string_view parent = parentOf(path);
-  std::string& last = shard.lastParent[ancestors == Kind::HoldsItem ? 0 : 1];
-  if (parent.empty() || parent == last) return;
-  last.assign(parent);
-  shard.keys.push_back(keyOf("/", ancestors));
-  if (parent != "/") anyPrefix(parent, [&](std::string_view prefix) {
-      shard.keys.push_back(keyOf(prefix, ancestors));
-      return false;
-    });
+  std::unordered_set<std::string>& holders = shard.holders[ancestors == Kind::HoldsItem ? 0 : 1];
+  if (parent.empty() || !holders.emplace(parent).second) return;
+  holders.emplace("/");
+  anyPrefix(parent, [&](std::string_view prefix) {
+    holders.emplace(prefix);
+    return false;
+  });
 }
 
 void TakenPaths::item(const std::string& path, bool partial) {
@@ -74,12 +73,15 @@ void TakenPaths::settle() {
     std::lock_guard<std::mutex> guard(shard.lock);
     run.insert(run.end(), shard.keys.begin(), shard.keys.end());
     std::deque<Key>().swap(shard.keys);
-    for (std::string& last : shard.lastParent) last.clear();
+    for (const Kind kind : {Kind::HoldsItem, Kind::HoldsResisting}) {
+      std::unordered_set<std::string>& holders = shard.holders[kind == Kind::HoldsItem ? 0 : 1];
+      for (const std::string& holder : holders) run.push_back(keyOf(holder, kind));
+      holders.clear();
+    }
   }
   if (run.empty()) return;
   std::sort(run.begin(), run.end());
   run.erase(std::unique(run.begin(), run.end()), run.end());
-  run.shrink_to_fit();
   runs_.push_back(std::move(run));
   while (runs_.size() > 1 && runs_[runs_.size() - 2].size() <= 2 * runs_.back().size()) {
     std::vector<Key>& older = runs_[runs_.size() - 2];

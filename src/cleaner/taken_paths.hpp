@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace Cleaner::detail {
@@ -48,8 +49,9 @@ class TakenPaths {
   struct Shard {
     std::mutex lock;  // only its own worker takes it while a sweep runs
     std::deque<Key> keys;
-    std::string lastParent[2];  // of the last item and of the last entry that resisted:
-                                // the ancestors of siblings are added once
+    // The folders that hold an item, and those that hold an entry that resisted: as many
+    // as there are such folders, however many items they hold.
+    std::unordered_set<std::string> holders[2];
   };
   void add(const std::string& path, Kind kind, Kind ancestors);
 
