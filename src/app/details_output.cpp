@@ -76,13 +76,8 @@ std::string nested(const nlohmann::json& value, int depth) {
 }  // namespace
 
 TextPreview::TextPreview(std::ostream& out)
-    : out_(out), batches_([this](std::vector<Cleaner::Item>& batch) {
-        std::string lines;
-        for (const Cleaner::Item& item : batch) {
-          lines.append("    ").append(Cleaner::fmt(item.bytes)).append("  ").append(Cz::escapedPath(item.path));
-          lines += '\n';
-        }
-        spool_.write(lines);
+    : out_(out), batches_([this](std::vector<std::string>& lines) {
+        for (const std::string& line : lines) spool_.write(line);
       }) {}
 
 void TextPreview::begin(const std::string&) { blocks_.push_back(Block{{}, spool_.size(), 0}); }
@@ -94,8 +89,11 @@ void TextPreview::end(const Cleaner::CategoryResult& result) {
   freed_ += result.freed;
 }
 
-void TextPreview::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) {
-  batches_.add(Cleaner::Item{path, bytes, partial, modified});
+void TextPreview::item(const std::string& path, std::int64_t bytes, bool, std::int64_t) {
+  std::string line = "    ";
+  line.append(Cleaner::fmt(bytes)).append("  ").append(Cz::escapedPath(path));
+  line += '\n';
+  batches_.add(std::move(line));
 }
 
 void TextPreview::finish() {
@@ -119,7 +117,7 @@ JsonReport::JsonReport(std::ostream& out, bool withResisted)
     : out_(out),
       withResisted_(withResisted),
       keeper_(figures_, false),
-      batches_([this](std::vector<Cleaner::Item>& batch) { write(batch); }) {}
+      batches_([this](std::vector<std::string>& batch) { write(batch); }) {}
 
 void JsonReport::begin(const std::string& key) {
   out_ << (figures_.categories.empty() ? "{\n  \"categories\": [\n    {" : ",\n    {");
@@ -128,14 +126,11 @@ void JsonReport::begin(const std::string& key) {
   keeper_.begin(key);
 }
 
-void JsonReport::write(std::vector<Cleaner::Item>& batch) {
-  std::string text;
-  for (const Cleaner::Item& item : batch) {
-    text += firstItem_ ? "\n        " : ",\n        ";
-    text += nested(itemJson(item), 4);
+void JsonReport::write(std::vector<std::string>& batch) {
+  for (const std::string& item : batch) {
+    out_ << (firstItem_ ? "\n        " : ",\n        ") << item;
     firstItem_ = false;
   }
-  out_ << text;
 }
 
 void JsonReport::end(const Cleaner::CategoryResult& result) {
@@ -146,7 +141,7 @@ void JsonReport::end(const Cleaner::CategoryResult& result) {
 }
 
 void JsonReport::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) {
-  batches_.add(Cleaner::Item{path, bytes, partial, modified});
+  batches_.add(nested(itemJson(Cleaner::Item{path, bytes, partial, modified}), 4));
 }
 
 void JsonReport::resisted(const std::string& path, Cleaner::Why why, int error) {

@@ -2,7 +2,8 @@
 // How the command line prints what a clean removes or a preview would remove, entry by
 // entry: as text for people, or as one JSON object for programs. Each is a listener of
 // the run that writes the items out as the workers tell them, in batches, so that what
-// the process holds does not grow with the number of items.
+// the process holds does not grow with the number of items. Each item's text is made on
+// the worker that found it.
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "app/spool.hpp"
 #include "cleaner/cleaner.hpp"
-#include "cleaner/item_batches.hpp"
+#include "cleaner/worker_batches.hpp"
 #include "cleaner/run_listener.hpp"
 
 namespace app {
@@ -37,7 +38,7 @@ class TextPreview final : public Cleaner::RunListener {
   Spool spool_;
   std::vector<Block> blocks_;
   std::int64_t freed_ = 0;
-  Cleaner::ItemBatches batches_;
+  Cleaner::WorkerBatches<std::string> batches_;  // the items' lines
 };
 
 // After --clean's own lines: "  未能删除：N 项" and the first ten with their reasons.
@@ -57,13 +58,13 @@ class JsonReport final : public Cleaner::RunListener {
   void finish();
 
  private:
-  void write(std::vector<Cleaner::Item>& batch);
+  void write(std::vector<std::string>& batch);
 
   std::ostream& out_;
   const bool withResisted_;
   Cleaner::Details figures_;  // the categories' figures and what resisted; no items
   Cleaner::DetailsListener keeper_;
-  Cleaner::ItemBatches batches_;
+  Cleaner::WorkerBatches<std::string> batches_;  // the items, each as it is written
   bool firstItem_ = true;
 };
 

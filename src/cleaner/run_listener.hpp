@@ -8,7 +8,7 @@
 
 #include "cleaner/cleaner.hpp"
 #include "cleaner/context.hpp"
-#include "cleaner/item_batches.hpp"
+#include "cleaner/worker_batches.hpp"
 
 namespace Cleaner {
 
@@ -34,7 +34,7 @@ class DetailsListener final : public RunListener {
  private:
   Details& details_;
   const bool items_;
-  ItemBatches batches_;
+  WorkerBatches<Item> batches_;
   std::mutex lock_;  // of what resisted
 };
 
