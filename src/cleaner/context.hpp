@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <sys/stat.h>
 
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>

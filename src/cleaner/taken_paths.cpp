@@ -32,8 +32,9 @@ std::string_view parentOf(std::string_view path) {
 
 }  // namespace
 
-// Two independent 64-bit hashes of the bytes and the kind: a false match among a billion
-// keys is less likely than one in 10^19.
+// Two unrelated 64-bit hashes of the bytes and the kind, each finalised: for two paths to
+// be taken for one, both halves must agree, which a million items and as many questions
+// leave at odds of about one in 10^26.
 TakenPaths::Key TakenPaths::keyOf(std::string_view path, Kind kind) {
   std::uint64_t fnv = 0xcbf29ce484222325ULL;
   std::uint64_t poly = 0x9e3779b97f4a7c15ULL ^ path.size();
