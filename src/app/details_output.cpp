@@ -123,6 +123,7 @@ void JsonReport::begin(const std::string& key) {
   out_ << (figures_.categories.empty() ? "{\n  \"categories\": [\n    {" : ",\n    {");
   out_ << "\n      \"key\": " << nlohmann::json(key).dump() << ",\n      \"items\": [";
   firstItem_ = true;
+  inCategory_ = true;
   keeper_.begin(key);
 }
 
@@ -138,6 +139,7 @@ void JsonReport::end(const Cleaner::CategoryResult& result) {
   keeper_.end(result);
   out_ << (firstItem_ ? "]" : "\n      ]") << ",\n      \"bytes\": " << result.freed
        << ",\n      \"name\": " << nlohmann::json(result.name).dump() << "\n    }";
+  inCategory_ = false;
 }
 
 void JsonReport::item(const std::string& path, std::int64_t bytes, bool partial, std::int64_t modified) {
@@ -149,6 +151,8 @@ void JsonReport::resisted(const std::string& path, Cleaner::Why why, int error) 
 }
 
 void JsonReport::finish() {
+  // A run cut short (out of memory) inside a category still ends in valid JSON.
+  if (inCategory_) end(Cleaner::CategoryResult{});
   out_ << (figures_.categories.empty() ? "{\n  \"categories\": []" : "\n  ]") << ",\n  \"freed\": " << figures_.freed;
   if (withResisted_) {
     nlohmann::json resisted = nlohmann::json::array();

@@ -66,6 +66,7 @@ class JsonReport final : public Cleaner::RunListener {
   Cleaner::DetailsListener keeper_;
   Cleaner::WorkerBatches<std::string> batches_;  // the items, each as it is written
   bool firstItem_ = true;
+  bool inCategory_ = false;  // begun and not yet ended
 };
 
 }  // namespace app
