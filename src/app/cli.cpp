@@ -9,6 +9,7 @@
 #include "app/details_output.hpp"
 #include "app/keep_command.hpp"
 #include "cleaner/cleaner.hpp"
+#include "cleaner/run_listener.hpp"
 #include "core/date_codec.hpp"
 #include "core/decimal_text.hpp"
 #include "core/identifiers.hpp"
@@ -40,13 +41,16 @@ std::string isoUtc(const std::optional<Cz::Date>& date) {
 
 // False, printing nothing, when the keep list cannot be read and so nothing was cleaned.
 bool printClean(bool json, std::ostream& out) {
-  Cleaner::Details details;
-  const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", &details);
-  if (!report) return false;
   if (json) {
-    printJson(details, true, out);
+    JsonReport report(out, true);
+    if (!Cz::doClean("手动（命令行）", report)) return false;
+    report.finish();
     return true;
   }
+  Cleaner::Details details;  // what resisted; the items are not printed
+  Cleaner::DetailsListener resisting(details, false);
+  const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", resisting);
+  if (!report) return false;
   out << "释放 " << Cleaner::fmt(report->freed) << '\n';
   for (const std::string& line : report->lines) out << "  " << line << '\n';
   printResisted(details, out);
@@ -58,9 +62,15 @@ bool printClean(bool json, std::ostream& out) {
 bool printPreviewOf(bool json, std::ostream& out) {
   const Cz::CleanSetup setup = Cz::cleanSetup();
   if (setup.keepLost) return false;
-  const Cleaner::Details details = Cleaner::preview(setup.config);
-  if (json) printJson(details, false, out);
-  else printPreview(details, out);
+  if (json) {
+    JsonReport report(out, false);
+    Cleaner::previewTo(setup.config, report);
+    report.finish();
+  } else {
+    TextPreview preview(out);
+    Cleaner::previewTo(setup.config, preview);
+    preview.finish();
+  }
   return true;
 }
 
