@@ -78,6 +78,9 @@ CaseResult casePreview(const Context& ctx, const TreeModel& model, const std::st
 // Case 9: the preview of a Linux home whose ~/.cache is the tree at `root` (left as it
 // was) against du -sb and gdu.
 CaseResult caseLinuxPreview(const Context& ctx, const TreeModel& model, const std::string& root);
+// Case i: the JSON and text previews of N items against du -ab --max-depth=2 and gdu's
+// JSON export, at three sizes up to --files.
+CaseResult caseItems(const Context& ctx);
 // Case t: emptying a desktop trash of old items against trash-empty.
 CaseResult caseTrash(const Context& ctx);
 // Case 8: the window's frames while it scans a home whose caches are the tree at `root`,

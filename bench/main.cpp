@@ -73,6 +73,7 @@ int run(const Options& opt) {
   if (has('5')) results.push_back(caseCheck(ctx));
   if (has('6')) results.push_back(caseWindow(ctx));
   if (has('t')) results.push_back(caseTrash(ctx));
+  if (has('i')) results.push_back(caseItems(ctx));
 
   int threads = 0;
   for (const auto& c : results)

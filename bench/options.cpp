@@ -10,7 +10,7 @@ namespace {
 [[noreturn]] void usage(int code) {
   std::fprintf(code == 0 ? stdout : stderr,
                "usage: tavrin_bench [--files N] [--folders N] [--runs N] [--warmup N] [--seed N]\n"
-               "                    [--dir SCRATCH] [--cases 123456789t] [--keep]\n"
+               "                    [--dir SCRATCH] [--cases 123456789ti] [--keep]\n"
                "  --files N     files in each generated tree (default 1000000)\n"
                "  --folders N   folders in each tree (default files / 20)\n"
                "  --runs N      measured runs of each side per case (default 5; fewer is for trying out only)\n"
@@ -20,8 +20,9 @@ namespace {
                "  --cases LIST  which cases: 1 dirSize, 2 cleanOldFiles, 3 whole tree, 4 caches, 5 check (the\n"
                "                whole process, 8 rounds per run), 6 window start (5 s a start), 7 preview of a\n"
                "                home, 8 the window's frames during its scan of the tree, 9 preview of a Linux\n"
-               "                home (its ~/.cache the tree), t emptying a trash of files/10 items (default\n"
-               "                123456789t)\n"
+               "                home (its ~/.cache the tree), t emptying a trash of files/10 items, i the\n"
+               "                previews of 3%%, 30%% and 100%% of --files items against du and gdu (default\n"
+               "                123456789ti)\n"
                "  --keep        leave the scratch folder behind\n"
                "  --make-tree   only generate the tree of cases 1 and 2 into SCRATCH/main and keep it, to\n"
                "                profile one call alone: tavrin_bench --probe dirSize|oldFiles|oldChildren2 DIR\n");

@@ -13,7 +13,7 @@ struct Options {
   int warmups = 1;
   std::uint64_t seed = 20261221;
   std::string dir;            // scratch folder; empty: the one beside the build
-  std::string cases = "123456789t";
+  std::string cases = "123456789ti";
   bool keep = false;
   bool makeTree = false;      // only generate the first case's tree and keep it (for profiling)
   // Internal: run one engine call for the memory probe.

@@ -31,7 +31,8 @@ double since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// A plain run, the way a scheduler starts it: spawned, waited for, its times taken.
+// A plain run, the way a scheduler starts it: spawned, waited for, its times taken. A
+// name without a slash is looked up in PATH, as a shell would (du, gdu).
 void timeRun(const std::vector<char*>& argv, ProcessCost& cost) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -39,7 +40,7 @@ void timeRun(const std::vector<char*>& argv, ProcessCost& cost) {
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
   pid_t pid = 0;
   const auto start = Clock::now();
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return;
   int status = 0;
@@ -59,7 +60,7 @@ void peakRun(const std::vector<char*>& argv, ProcessCost& cost) {
     const int null = open("/dev/null", O_RDWR);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(null, fd);
     ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   // It stops once after exec and once as it exits; any other stop is a signal for it,

@@ -51,8 +51,7 @@ class Launchd final : public SchedulerBackend {
     detail::removeFile(plist_);
   }
 
-  // The property list names no folders.
-  bool current(const AgentJob& job, const FolderFinder&) const override {
+  bool current(const AgentJob& job) const override {
     const std::optional<std::string> expected = launchdPlist(job);
     // Nothing better could be written; rewriting would only reload the job again and again.
     if (!expected) return true;

@@ -111,10 +111,6 @@ std::string unitQuotedWord(std::string_view word) {
   return out;
 }
 
-bool SchedulerBackend::current(const AgentJob& job) const {
-  return current(job, [&job] { return job.writableFolders; });
-}
-
 std::string serviceUnitName() { return std::string(agentLabel) + ".service"; }
 std::string timerUnitName() { return std::string(agentLabel) + ".timer"; }
 

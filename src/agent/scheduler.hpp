@@ -3,12 +3,10 @@
 // systemd's user manager on Linux. Both are compiled everywhere so each can be tested on
 // any machine; the writers take plain values, so what a backend writes can be checked
 // without the settings store.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Cz {
 
@@ -17,13 +15,7 @@ struct AgentJob {
   std::string executable;  // absolute path of the program, started with "--check"
   std::string logFile;     // receives the job's standard output and standard error
   bool runAtLoad = true;   // also run once when loaded: at login and right after an install
-  // The folders the check writes in: those it cleans, the settings', the log's and the
-  // registration's. Where the scheduler can, everything else is read-only to the job.
-  std::vector<std::string> writableFolders = {};
 };
-
-// Finds the folders a job writes in (AgentJob::writableFolders) when asked.
-using FolderFinder = std::function<std::vector<std::string>()>;
 
 class SchedulerBackend {
  public:
@@ -45,15 +37,9 @@ class SchedulerBackend {
 
   // Whether the registration on disk is what write(job) would make of it: it starts
   // job.executable and has every entry this version writes. The values that follow the
-  // settings or the environment (start at login, the paths of the log and of the folders)
-  // are not compared, so a window and a check that see different environments never take
-  // turns rewriting it.
-  bool current(const AgentJob& job) const;
-
-  // The same for `job` with the writable folders that `writableFolders` finds, in place of
-  // its own; it is called only when the answer depends on them (whether the registration
-  // must name any), since finding them resolves every folder a clean may sweep.
-  virtual bool current(const AgentJob& job, const FolderFinder& writableFolders) const = 0;
+  // settings or the environment (start at login, the path of the log) are not compared, so
+  // a window and a check that see different environments never take turns rewriting it.
+  virtual bool current(const AgentJob& job) const = 0;
 };
 
 // launchd: the property list at `plistPath`, loaded and unloaded with `launchctl`.

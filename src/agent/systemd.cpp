@@ -34,22 +34,9 @@ std::string systemdCondition(const std::string& executable) {
   return "ConditionFileIsExecutable=" + unitSpecifierEscape(executable);
 }
 
-// The key of the line that lists the folders the check may write in.
-constexpr std::string_view kReadWritePaths = "ReadWritePaths=";
-
-// That line for `folders`, with its line feed; "" when it can name none of them. Quoted like
-// ExecStart's words. "-": a folder that does not exist (no Flatpak, no ~/Library on Linux)
-// is skipped instead of failing the start. A folder the unit file cannot carry is left out:
-// it stays read-only, which only makes a clean smaller.
-std::string readWritePaths(const std::vector<std::string>& folders) {
-  std::string writable;
-  for (const std::string& folder : folders) {
-    if (!unitRepresentable(folder)) continue;
-    if (!writable.empty()) writable += ' ';
-    writable += unitQuotedWord("-" + folder);
-  }
-  return writable.empty() ? std::string() : std::string(kReadWritePaths) + writable + "\n";
-}
+// The sandbox's file system line, compared whole: a service written with another value (as
+// earlier versions wrote ProtectSystem=strict and a folder list) is rewritten.
+constexpr std::string_view kProtectSystem = "ProtectSystem=full";
 
 class Systemd final : public SchedulerBackend {
  public:
@@ -88,23 +75,15 @@ class Systemd final : public SchedulerBackend {
     systemctl({"daemon-reload"});
   }
 
-  bool current(const AgentJob& job, const FolderFinder& writableFolders) const override {
-    // Everything but the folders, which are judged below.
-    AgentJob named = job;
-    named.writableFolders.clear();
-    const std::optional<std::string> service = systemdService(named);
+  bool current(const AgentJob& job) const override {
+    const std::optional<std::string> service = systemdService(job);
     // Nothing better could be written; rewriting would only reload the job again and again.
     if (!service) return true;
-    const platform::FileText unit = platform::readFileText(servicePath());
-    // Both lines that name the program are compared whole: a condition on another path
-    // would skip every check.
-    if (!holdsUnit(unit, *service, {systemdExecStart(job.executable), systemdCondition(job.executable)}))
-      return false;
-    // Which folders the line lists follows the environment and is not compared; a service
-    // without the line is current only while there is no folder it could list.
-    if (!detail::holds(unit.text, {{}, {std::string(kReadWritePaths)}}) && !readWritePaths(writableFolders()).empty())
-      return false;
-    return holdsUnit(platform::readFileText(registrationFile()), systemdTimer(job.runAtLoad), {});
+    // The lines that name the program are compared whole (a condition on another path
+    // would skip every check), and so is the sandbox's file system line.
+    return holdsUnit(platform::readFileText(servicePath()), *service,
+                     {systemdExecStart(job.executable), systemdCondition(job.executable), std::string(kProtectSystem)}) &&
+           holdsUnit(platform::readFileText(registrationFile()), systemdTimer(job.runAtLoad), {});
   }
 
  private:
@@ -168,12 +147,15 @@ std::optional<std::string> systemdService(const AgentJob& job) {
          // Sandboxing that never keeps the check from starting. NoNewPrivileges and the
          // seccomp filters need no privilege. ProtectSystem needs a mount namespace, which
          // a user manager builds inside a user namespace where it can (systemd 253 on) and
-         // otherwise skips; where it holds, nothing but the folders the check cleans and
-         // writes can be changed. No PrivateTmp: it would hide the /tmp the check cleans,
-         // and no setting that fails a unit where user namespaces are refused.
-         "NoNewPrivileges=yes\n"
-         "ProtectSystem=strict\n" +
-         readWritePaths(job.writableFolders) +
+         // otherwise skips; where it holds, the system's own folders (/usr, /boot, /efi,
+         // /etc) are read-only. "full", not "strict": strict leaves writable only the
+         // folders a unit lists, and the check also sweeps the trash at the top of every
+         // other local file system (a USB drive, /data) and folders a user mounts anywhere,
+         // which come and go while the unit stays as it was written. No PrivateTmp: it would
+         // hide the /tmp the check cleans, and no setting that fails a unit where user
+         // namespaces are refused.
+         "NoNewPrivileges=yes\n" +
+         std::string(kProtectSystem) + "\n"
          // seccomp filters refusing what a clean never does.
          "RestrictSUIDSGID=yes\n"
          "RestrictNamespaces=yes\n"

@@ -10,6 +10,7 @@
 #include "app/details_output.hpp"
 #include "app/keep_command.hpp"
 #include "cleaner/cleaner.hpp"
+#include "cleaner/run_listener.hpp"
 #include "core/date_codec.hpp"
 #include "core/decimal_text.hpp"
 #include "core/identifiers.hpp"
@@ -43,13 +44,16 @@ std::string isoUtc(const std::optional<Cz::Date>& date) {
 
 // False, printing nothing, when the keep list cannot be read and so nothing was cleaned.
 bool printClean(bool json, std::ostream& out) {
-  Cleaner::Details details;
-  const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", &details);
-  if (!report) return false;
   if (json) {
-    printJson(details, true, out);
+    JsonReport report(out, true);
+    if (!Cz::doClean("手动（命令行）", report)) return false;
+    report.finish();
     return true;
   }
+  Cleaner::Details details;  // the categories' figures and what resisted; the items are not printed
+  Cleaner::DetailsListener resisting(details, false);
+  const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", resisting);
+  if (!report) return false;
   // The report's lines are the records'; the same figures are shown from the details.
   out << platform::filled(platform::tr("释放 %1"), {Cz::shownSize(report->freed)}) << '\n';
   printCategoryLines(details, out);
@@ -62,9 +66,15 @@ bool printClean(bool json, std::ostream& out) {
 bool printPreviewOf(bool json, std::ostream& out) {
   const Cz::CleanSetup setup = Cz::cleanSetup();
   if (setup.keepLost) return false;
-  const Cleaner::Details details = Cleaner::preview(setup.config);
-  if (json) printJson(details, false, out);
-  else printPreview(details, out);
+  if (json) {
+    JsonReport report(out, false);
+    Cleaner::previewTo(setup.config, report);
+    report.finish();
+  } else {
+    TextPreview preview(out);
+    Cleaner::previewTo(setup.config, preview);
+    preview.finish();
+  }
   return true;
 }
 

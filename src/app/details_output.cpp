@@ -47,27 +47,77 @@ void putPath(nlohmann::json& object, const std::string& path, const char* key = 
   }
 }
 
+// One item as the JSON report writes it.
+nlohmann::json itemJson(const Cleaner::Item& item) {
+  nlohmann::json entry = {{"bytes", item.bytes}};
+  putPath(entry, item.path);
+  if (item.partial) entry["partial"] = true;
+  if (!item.original.empty()) putPath(entry, item.original, "original", "originalEscaped");
+  return entry;
+}
+
+nlohmann::json resistedJson(const Cleaner::Resisted& entry) {
+  nlohmann::json one = {{"reason", whyKey(entry.why)}};
+  putPath(one, entry.path);
+  if (entry.why == Cleaner::Why::Failed || entry.why == Cleaner::Why::Permission || entry.why == Cleaner::Why::Busy)
+    one["errno"] = entry.error;
+  return one;
+}
+
+// `value` pretty-printed as it stands `depth` levels deep in the report: every line after
+// the first indented by two blanks a level.
+std::string nested(const nlohmann::json& value, int depth) {
+  const std::string text = value.dump(2);
+  const std::string indent(static_cast<std::size_t>(2 * depth), ' ');
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    out += c;
+    if (c == '\n') out += indent;
+  }
+  return out;
+}
+
 // A category's line in the user's language; Cleaner::reportLine writes it for the records.
-std::string categoryLine(const Cleaner::CategoryDetail& category) {
-  return platform::filled(platform::tr("%1：%2"), {platform::tr(category.name), Cz::shownSize(category.bytes)});
+std::string categoryLine(const std::string& name, std::int64_t bytes) {
+  return platform::filled(platform::tr("%1：%2"), {platform::tr(name), Cz::shownSize(bytes)});
 }
 
 }  // namespace
 
 void printCategoryLines(const Cleaner::Details& details, std::ostream& out) {
-  for (const Cleaner::CategoryDetail& category : details.categories) out << "  " << categoryLine(category) << '\n';
+  for (const Cleaner::CategoryDetail& category : details.categories)
+    out << "  " << categoryLine(category.name, category.bytes) << '\n';
 }
 
-void printPreview(const Cleaner::Details& details, std::ostream& out) {
-  out << platform::filled(platform::tr("可释放 %1"), {Cz::shownSize(details.freed)}) << '\n';
-  for (const Cleaner::CategoryDetail& category : details.categories) {
-    out << "  " << categoryLine(category) << '\n';
-    for (const Cleaner::Item& item : category.items) {
-      out << "    " << Cz::shownSize(item.bytes) << "  " << Cz::escapedPath(item.path);
-      if (!item.original.empty())
-        out << platform::filled(platform::tr("（原位置：%1）"), {Cz::escapedPath(item.original)});
-      out << '\n';
-    }
+TextPreview::TextPreview(std::ostream& out)
+    : out_(out), batches_([this](std::vector<std::string>& lines) {
+        for (const std::string& line : lines) spool_.write(line);
+      }) {}
+
+void TextPreview::begin(const std::string&) { blocks_.push_back(Block{{}, spool_.size(), 0}); }
+
+void TextPreview::end(const Cleaner::CategoryResult& result) {
+  batches_.flush();
+  blocks_.back().line = categoryLine(result.name, result.freed);
+  blocks_.back().to = spool_.size();
+  freed_ += result.freed;
+}
+
+void TextPreview::item(const Cleaner::Item& item) {
+  std::string line = "    ";
+  line.append(Cz::shownSize(item.bytes)).append("  ").append(Cz::escapedPath(item.path));
+  if (!item.original.empty())
+    line.append(platform::filled(platform::tr("（原位置：%1）"), {Cz::escapedPath(item.original)}));
+  line += '\n';
+  batches_.add(std::move(line));
+}
+
+void TextPreview::finish() {
+  out_ << platform::filled(platform::tr("可释放 %1"), {Cz::shownSize(freed_)}) << '\n';
+  for (const Block& block : blocks_) {
+    out_ << "  " << block.line << '\n';
+    spool_.copyTo(out_, block.from, block.to);
   }
 }
 
@@ -83,37 +133,53 @@ void printResisted(const Cleaner::Details& details, std::ostream& out) {
   }
 }
 
-void printJson(const Cleaner::Details& details, bool withResisted, std::ostream& out) {
-  nlohmann::json categories = nlohmann::json::array();
-  for (const Cleaner::CategoryDetail& category : details.categories) {
-    nlohmann::json items = nlohmann::json::array();
-    for (const Cleaner::Item& item : category.items) {
-      nlohmann::json entry = {{"bytes", item.bytes}};
-      putPath(entry, item.path);
-      if (item.partial) entry["partial"] = true;
-      if (!item.original.empty()) putPath(entry, item.original, "original", "originalEscaped");
-      items.push_back(std::move(entry));
-    }
-    categories.push_back({{"key", category.key},
-                          {"name", platform::tr(category.name)},
-                          {"bytes", category.bytes},
-                          {"items", std::move(items)}});
+JsonReport::JsonReport(std::ostream& out, bool withResisted)
+    : out_(out),
+      withResisted_(withResisted),
+      keeper_(figures_, false),
+      batches_([this](std::vector<std::string>& batch) { write(batch); }) {}
+
+void JsonReport::begin(const std::string& key) {
+  out_ << (figures_.categories.empty() ? "{\n  \"categories\": [\n    {" : ",\n    {");
+  out_ << "\n      \"key\": " << nlohmann::json(key).dump() << ",\n      \"items\": [";
+  firstItem_ = true;
+  inCategory_ = true;
+  keeper_.begin(key);
+}
+
+void JsonReport::write(std::vector<std::string>& batch) {
+  for (const std::string& item : batch) {
+    out_ << (firstItem_ ? "\n        " : ",\n        ") << item;
+    firstItem_ = false;
   }
-  nlohmann::json report = {{"freed", details.freed}, {"categories", std::move(categories)}};
-  if (withResisted) {
+}
+
+void JsonReport::end(const Cleaner::CategoryResult& result) {
+  batches_.flush();
+  keeper_.end(result);
+  out_ << (firstItem_ ? "]" : "\n      ]") << ",\n      \"bytes\": " << result.freed
+       << ",\n      \"name\": " << nlohmann::json(platform::tr(result.name)).dump() << "\n    }";
+  inCategory_ = false;
+}
+
+void JsonReport::item(const Cleaner::Item& item) {
+  batches_.add(nested(itemJson(item), 4));
+}
+
+void JsonReport::resisted(const std::string& path, Cleaner::Why why, int error) {
+  keeper_.resisted(path, why, error);
+}
+
+void JsonReport::finish() {
+  // A run cut short (out of memory) inside a category still ends in valid JSON.
+  if (inCategory_) end(Cleaner::CategoryResult{});
+  out_ << (figures_.categories.empty() ? "{\n  \"categories\": []" : "\n  ]") << ",\n  \"freed\": " << figures_.freed;
+  if (withResisted_) {
     nlohmann::json resisted = nlohmann::json::array();
-    for (const Cleaner::Resisted& entry : details.resisted) {
-      nlohmann::json one = {{"reason", whyKey(entry.why)}};
-      putPath(one, entry.path);
-      if (entry.why == Cleaner::Why::Failed || entry.why == Cleaner::Why::Permission ||
-          entry.why == Cleaner::Why::Busy)
-        one["errno"] = entry.error;
-      resisted.push_back(std::move(one));
-    }
-    report["resisted"] = std::move(resisted);
-    report["resistedCount"] = details.resistedCount;
+    for (const Cleaner::Resisted& entry : figures_.resisted) resisted.push_back(resistedJson(entry));
+    out_ << ",\n  \"resisted\": " << nested(resisted, 1) << ",\n  \"resistedCount\": " << figures_.resistedCount;
   }
-  out << report.dump(2) << '\n';
+  out_ << "\n}\n";
 }
 
 }  // namespace app

@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <sys/stat.h>
 
-#include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 
 #include "cleaner/cleaner.hpp"
 #include "cleaner/keep.hpp"
+#include "cleaner/taken_paths.hpp"
 
 namespace Cleaner::detail {
 
@@ -59,14 +58,19 @@ class Context {
   bool hearsSkips() const { return listener_ && listener_->hearsSkips(); }
   void skipped(const std::string& path, Why why) const;
 
-  // In a dry run, whether an earlier item of the run already took `path`, so that where
-  // two categories' folders overlap the preview lists it once, as the clean would find it
-  // gone: it lies below an item that went whole, or below one that went in part without
+  // In a dry run, whether an item of an earlier sweep of the run already took `path`, so
+  // that where two categories' folders overlap the preview lists it once, as the clean
+  // would find it gone: it lies below an item that went whole, or below one that went in part without
   // holding or lying below what stayed of it.
   bool taken(const std::string& path) const;
   // In a dry run, whether an earlier item lies at or below `path`, or `path` lies below
   // one that went in part: the entries below `path` must then be asked taken() one by one.
   bool overlapsEarlier(const std::string& path) const;
+  // Before a sweep starts, where none of its workers runs: in a dry run, the items of the
+  // sweeps before it become what taken() and overlapsEarlier() know.
+  void settle() const {
+    if (dryRun_) taken_.settle();
+  }
 
   // A name of the file `st` (seen before it went, with more than one link) has gone, or
   // would go: true once, when the run has taken as many of its names as it had, so that
@@ -77,12 +81,7 @@ class Context {
   const bool dryRun_;
   const KeepList keep_;
   Listener* const listener_;
-  mutable std::mutex lock_;
-  // Ordered with std::less<> so that a prefix of a path is looked up without a copy.
-  using Paths = std::set<std::string, std::less<>>;
-  mutable Paths gone_;       // dry run: items that would go whole
-  mutable Paths partial_;    // dry run: items that would go in part
-  mutable Paths resisting_;  // dry run: what would stay of them
+  mutable TakenPaths taken_;  // dry run: the items so far, and what would stay of them
   struct Links {
     nlink_t had = 0;  // as first seen
     nlink_t gone = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/path.hpp"
 #include "platform/places.hpp"
@@ -138,13 +139,5 @@ std::string cache() { return choose().cache; }
 std::string desktopTrash() { return platform::dataHome() + "/Trash"; }
 
 std::string userDownloads() { return choose().downloads; }
-
-std::vector<std::string> all() {
-  Choice c = choose();
-  std::vector<std::string> folders = std::move(c.swept);
-  for (std::string* chosen : {&c.downloads, &c.temp, &c.cache})
-    if (!chosen->empty()) folders.push_back(std::move(*chosen));
-  return folders;
-}
 
 }  // namespace Cleaner::folders

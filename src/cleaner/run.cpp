@@ -1,6 +1,6 @@
 // One complete clean, or a preview of one: the enabled categories in their fixed order,
 // one line each, and with details every item and every entry that resisted.
-#include <mutex>
+#include <iterator>
 
 #include "cleaner/category_table.hpp"
 #include "cleaner/cleaner.hpp"
@@ -10,38 +10,6 @@
 
 namespace Cleaner {
 namespace {
-
-// Gathers what the workers of every sweep report, for the category that runs.
-class Collector final : public RunListener {
- public:
-  explicit Collector(Details& details) : details_(details) {}
-
-  void begin(const std::string& key) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    details_.categories.push_back(CategoryDetail{key, {}, 0, {}});
-  }
-
-  void end(const CategoryResult& result) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    details_.categories.back().name = result.name;
-    details_.categories.back().bytes = result.freed;
-  }
-
-  void item(const Item& item) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    details_.categories.back().items.push_back(item);
-  }
-
-  void resisted(const std::string& path, Why why, int error) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    ++details_.resistedCount;
-    if (details_.resisted.size() < Details::kMostResisted) details_.resisted.push_back(Resisted{path, why, error});
-  }
-
- private:
-  Details& details_;
-  std::mutex lock_;
-};
 
 CleanReport runCategories(const Config& config, const detail::Context& context, RunListener* listener) {
   CleanReport report;
@@ -66,18 +34,44 @@ CleanReport runTold(const Config& config, detail::Context::Mode mode, RunListene
   return runCategories(config, context, &listener);
 }
 
-// The same, filling `details`.
-CleanReport runDetailed(const Config& config, detail::Context::Mode mode, Details& details) {
-  Collector collector(details);
-  CleanReport report = runTold(config, mode, collector);
-  details.freed = report.freed;
-  return report;
-}
-
 }  // namespace
 
+// The batches of the workers land in the category that runs: a category's items are all
+// told before it ends.
+DetailsListener::DetailsListener(Details& details, bool items)
+    : details_(details), items_(items), batches_([this](std::vector<Item>& batch) {
+        std::vector<Item>& kept = details_.categories.back().items;
+        kept.insert(kept.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      }) {}
+
+void DetailsListener::begin(const std::string& key) { details_.categories.push_back(CategoryDetail{key, {}, 0, {}}); }
+
+void DetailsListener::end(const CategoryResult& result) {
+  batches_.flush();
+  details_.categories.back().name = result.name;
+  details_.categories.back().bytes = result.freed;
+  details_.freed += result.freed;
+}
+
+void DetailsListener::item(const Item& item) {
+  if (items_) batches_.add(item);
+}
+
+void DetailsListener::resisted(const std::string& path, Why why, int error) {
+  std::lock_guard<std::mutex> guard(lock_);
+  ++details_.resistedCount;
+  if (details_.resisted.size() < Details::kMostResisted) details_.resisted.push_back(Resisted{path, why, error});
+}
+
+CleanReport runTo(const Config& config, RunListener& listener) {
+  return runTold(config, detail::Context::Mode::Clean, listener);
+}
+
 CleanReport run(const Config& config, Details* details) {
-  if (details) return runDetailed(config, detail::Context::Mode::Clean, *details);
+  if (details) {
+    DetailsListener listener(*details, true);
+    return runTo(config, listener);
+  }
   // The context follows the keep list and the names of files with several links.
   const detail::Context context(detail::Context::Mode::Clean, detail::KeepList(config.keep, platform::home()),
                                 nullptr);
@@ -90,7 +84,8 @@ void previewTo(const Config& config, RunListener& listener) {
 
 Details preview(const Config& config) {
   Details details;
-  runDetailed(config, detail::Context::Mode::Preview, details);
+  DetailsListener listener(details, true);
+  previewTo(config, listener);
   return details;
 }
 

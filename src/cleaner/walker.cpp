@@ -228,6 +228,7 @@ Removal removeFolder(const Context& context, const Scope& scope, const Place& at
 }  // namespace
 
 std::int64_t walkSwept(const Context& context, SweptFolder top, const Rules& rules) {
+  context.settle();
   Walk walk(context, top.scope, &rules);
   auto folder = std::make_unique<Folder>();
   folder->fd = std::move(top.fd);
@@ -240,6 +241,7 @@ std::int64_t walkSwept(const Context& context, SweptFolder top, const Rules& rul
 // The hand-off of every sweep outside a walk by rules: a folder is taken apart on the
 // walker, anything else is one step here.
 Removal Remover::remove(const Place& at, platform::EntryType type, const struct stat* known) const {
+  context_.settle();
   const Look first = look(at.dir, at.name, type, known, true);
   if (first.vanished || taken(at)) return {0, true};
   const Removal removal = takeSeen(at, first);

@@ -61,17 +61,17 @@ void log(const std::string& message) {
   ::close(fd);
 }
 
-std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details) {
-  return doClean(reason, cleanSetup(), details);
-}
+namespace {
 
-std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& setup, Cleaner::Details* details) {
+// Runs `clean` over the setup's selection unless the keep list is lost, and records it.
+template <class Clean>
+std::optional<CleanReport> recordedClean(const std::string& reason, const CleanSetup& setup, Clean clean) {
   if (setup.keepLost) {
     log("清理（" + reason + "）：" + keepLostRecord());
     return std::nullopt;
   }
   // The engine can run for minutes; it runs outside the lock so settings stay writable.
-  CleanReport report = Cleaner::run(setup.config, details);
+  CleanReport report = clean(setup.config);
   const std::string freed = Cleaner::fmt(report.freed);
 
   // One transaction for all four records, so cleans ending together in several processes
@@ -87,6 +87,21 @@ std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& 
 
   log("清理（" + reason + "）：释放 " + freed + " ｜ " + joined(report.lines, " / "));
   return report;
+}
+
+}  // namespace
+
+std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details) {
+  return doClean(reason, cleanSetup(), details);
+}
+
+std::optional<CleanReport> doClean(const std::string& reason, Cleaner::RunListener& listener) {
+  return recordedClean(reason, cleanSetup(),
+                       [&](const Cleaner::Config& config) { return Cleaner::runTo(config, listener); });
+}
+
+std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& setup, Cleaner::Details* details) {
+  return recordedClean(reason, setup, [&](const Cleaner::Config& config) { return Cleaner::run(config, details); });
 }
 
 }  // namespace Cz

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/run_listener.hpp"
 
 namespace Cz {
 
@@ -16,6 +17,10 @@ void log(const std::string& message);
 // is lost (core/settings.hpp: keepReading), it cleans and records nothing, logs
 // "清理（<reason>）：" and keepLostRecord() instead, and returns nullopt.
 std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* details = nullptr);
+
+// The same, telling `listener` of every item and every entry that resisted as the clean
+// goes, instead of gathering them.
+std::optional<CleanReport> doClean(const std::string& reason, Cleaner::RunListener& listener);
 
 struct CleanSetup;
 // The same clean of `setup`, which the caller took from a reading of the store it holds

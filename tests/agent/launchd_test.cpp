@@ -235,19 +235,6 @@ TEST_F(LaunchdCurrent, EveryKeyIsNeeded) {
   }
 }
 
-TEST_F(LaunchdCurrent, TheFoldersTheCheckWritesInAreNeverLookedFor) {
-  // The list names none, and finding them resolves every folder a clean may sweep.
-  int looked = 0;
-  const Cz::FolderFinder finder = [&looked] {
-    ++looked;
-    return std::vector<std::string>{"/Users/ana/Library/Caches"};
-  };
-  EXPECT_TRUE(backend->current(macJob(true), finder));
-  std::remove(plist.c_str());
-  EXPECT_FALSE(backend->current(macJob(true), finder));
-  EXPECT_EQ(looked, 0);
-}
-
 TEST_F(LaunchdCurrent, NoListIsNotCurrent) {
   std::remove(plist.c_str());
   EXPECT_FALSE(current());

@@ -2,7 +2,6 @@
 // backend (systemd user units), with a fake systemctl first on PATH.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +13,6 @@
 #include "agent_support.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
-#include "platform/path.hpp"
 #include "platform/places.hpp"
 #include "support/world.hpp"
 #include "unit_text.hpp"
@@ -211,6 +209,8 @@ TEST_P(AgentSyncOutdated, IsRewrittenAndReloadedWhileWanted) {
   EXPECT_NE(text.find("\nConditionFileIsExecutable=" + Cz::unitSpecifierEscape(platform::executablePath()) + "\n"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("\nProtectSystem=full\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ReadWritePaths="), std::string::npos) << text;
   EXPECT_NE(readText(timer).find("\nOnUnitActiveSec=600\n"), std::string::npos);
   // Once rewritten it is current: the next synchronisation does nothing.
   forgetCalls();
@@ -260,6 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                                      Cz::unitSpecifierEscape(platform::executablePath()) + "\n",
                                  "");
                      }},
+        // As earlier versions sandboxed it: every folder but those listed read-only, so the
+        // trash of the other file systems was out of the automatic clean's reach.
+        OutdatedCase{"ReadOnlyButForAFolderList",
+                     [](const std::string&, const std::string& service) {
+                       replaceIn(service, "ProtectSystem=full\n", "ProtectSystem=strict\nReadWritePaths=\"-/tmp\"\n");
+                     }},
         OutdatedCase{"OneLineMissing",
                      [](const std::string&, const std::string& service) {
                        replaceIn(service, "NoNewPrivileges=yes\n", "");
@@ -272,60 +278,15 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<OutdatedCase>& info) { return std::string(info.param.name); });
 
-// The folders a check writes in, as the service lists them: each where the check sweeps, keeps
-// its records, logs and rewrites its registration must lie inside one of them.
-TEST_F(AgentSync, TheServiceLetsTheCheckWriteWhereItCleansAndKeepsItsFiles) {
-  const std::string home = world.home();
-  testing_support::writeText(world.configHome() + "/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
-  testing_support::makeDirs(home + "/下载");
+// Only the system's own folders are read-only to the check: where it cleans and keeps its
+// files, and the trash of any file system mounted since, are named by no list that would
+// have to follow them.
+TEST_F(AgentSync, TheServiceLeavesTheCheckEveryFolderButTheSystemsWritable) {
   Cz::installAgent();
   const std::string text = readText(service);
-  std::vector<std::string> listed;
-  for (const std::string& word : agent_test::commandWords(agent_test::unitValue(text, "ReadWritePaths"))) {
-    ASSERT_EQ(word.substr(0, 1), "-") << "a missing folder would fail the start: " << word;
-    listed.push_back(word.substr(1));
-  }
-  const std::string root = world.root();
-  for (const std::string& folder :
-       {home + "/Library/Caches/com.app", home + "/Library/Logs/DiagnosticReports", home + "/.Trash",
-        home + "/Library/Developer/Xcode/DerivedData", home + "/Library/Developer/CoreSimulator/Caches",
-        home + "/Library/Application Support/Citro Labs", home + "/Downloads/Hollent下载",
-        home + "/.cache/app", home + "/.var/app/org.app/cache", home + "/.local/share/Trash/files",
-        home + "/下载/Hollent下载", world.tmp(), root + "/tmp", root + "/private/tmp", root + "/var/tmp",
-        root + "/private/var/folders", world.configHome() + "/com.hollent.tavrin",
-        world.stateHome() + "/com.hollent.tavrin", world.configHome() + "/systemd/user"}) {
-    const bool covered = std::any_of(listed.begin(), listed.end(),
-                                     [&](const std::string& path) { return platform::atOrBelow(folder, path); });
-    EXPECT_TRUE(covered) << folder << " is not writable for\n" << text;
-  }
-  // Each listed folder becomes a mount of its own in the sandbox, and a sweep never enters a
-  // mount below its folder: none lies inside another.
-  for (const std::string& a : listed) {
-    for (const std::string& b : listed) {
-      if (&a != &b) {
-        EXPECT_FALSE(platform::atOrBelow(a, b)) << a << " inside " << b;
-      }
-    }
-  }
-  // Nothing of the home beyond them.
-  for (const std::string& path : listed) EXPECT_NE(path, home);
-}
-
-TEST_F(AgentSync, ATemporaryFolderInsideTmpIsCoveredByTmp) {
-  const std::string inside = world.root() + "/tmp/user-1000";
-  testing_support::makeDirs(inside);
-  agent_test::EnvVar tmpdir("TMPDIR", inside);
-  Cz::installAgent();
-  const std::vector<std::string> words =
-      agent_test::commandWords(agent_test::unitValue(readText(service), "ReadWritePaths"));
-  EXPECT_NE(std::find(words.begin(), words.end(), "-" + world.root() + "/tmp"), words.end());
-  EXPECT_EQ(std::find(words.begin(), words.end(), "-" + inside), words.end());
-}
-
-TEST_F(AgentSync, InstallMakesTheSettingsFolderThatTheSandboxWouldNotLetTheCheckMake) {
-  ASSERT_FALSE(exists(world.configHome() + "/com.hollent.tavrin"));
-  Cz::installAgent();
-  EXPECT_TRUE(exists(world.configHome() + "/com.hollent.tavrin"));
+  EXPECT_EQ(agent_test::unitValue(text, "ProtectSystem"), "full") << text;
+  EXPECT_EQ(text.find("ReadWritePaths="), std::string::npos) << text;
+  EXPECT_EQ(text.find("ProtectHome="), std::string::npos) << text;
 }
 
 TEST_F(AgentSync, SwitchingLoginStartOffLeavesTheInstalledTimerAsItWas) {

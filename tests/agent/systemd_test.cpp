@@ -40,8 +40,7 @@ const std::string kService =
     "Slice=background.slice\n"
     "TimeoutStartSec=30min\n"
     "NoNewPrivileges=yes\n"
-    "ProtectSystem=strict\n"
-    "ReadWritePaths=\"-/home/ana/.local/state/com.hollent.tavrin\" \"-/home/ana/Library/Application Support\" \"-/tmp\"\n"
+    "ProtectSystem=full\n"
     "RestrictSUIDSGID=yes\n"
     "RestrictNamespaces=yes\n"
     "RestrictRealtime=yes\n"
@@ -68,10 +67,7 @@ const std::string kTimerAtLogin =
 using agent_test::kTimer;
 
 Cz::AgentJob linuxJob(bool runAtLoad) {
-  return {"/opt/tavrin/bin/tavrin",
-          "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log",
-          runAtLoad,
-          {"/home/ana/.local/state/com.hollent.tavrin", "/home/ana/Library/Application Support", "/tmp"}};
+  return {"/opt/tavrin/bin/tavrin", "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log", runAtLoad};
 }
 
 TEST(SystemdUnits, TheServiceRunsTheCheckOnceInTheBackgroundWithOutputToTheLog) {
@@ -108,21 +104,18 @@ TEST(SystemdUnits, RefusesPathsTheUnitFileCannotCarry) {
   EXPECT_TRUE(Cz::systemdService({"/usr/bin/tavrin", "/家/Tavrin.log", true}));
 }
 
-TEST(SystemdUnits, AWritableFolderTheUnitFileCannotCarryIsLeftOut) {
-  const Cz::AgentJob job{"/usr/bin/tavrin", "/log/Tavrin.log", true, {"/a\nb", "/ok", "/bad\xc3", "/c\rd"}};
-  EXPECT_EQ(unitValue(Cz::systemdService(job).value(), "ReadWritePaths"), "\"-/ok\"");
-}
-
-TEST(SystemdUnits, NoWritableFolderNoPathList) {
+// The system's own folders are read-only, and no folder list makes the rest so: the trash
+// of a drive mounted after the unit was written stays writable to the check.
+TEST(SystemdUnits, OnlyTheSystemIsReadOnly) {
   const std::string service = Cz::systemdService({"/usr/bin/tavrin", "/log/Tavrin.log", true}).value();
-  EXPECT_EQ(service.find("ReadWritePaths="), std::string::npos);
-  EXPECT_NE(service.find("\nProtectSystem=strict\n"), std::string::npos);
+  EXPECT_EQ(unitValue(service, "ProtectSystem"), "full");
+  for (const char* key : {"ReadWritePaths=", "ReadOnlyPaths=", "InaccessiblePaths=", "ProtectHome="})
+    EXPECT_EQ(service.find(key), std::string::npos) << key;
 }
 
 TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
   const std::string home = "/home/a b%c&d$e\"f\\g";
-  const Cz::AgentJob job{"/opt/a b%c&d$e%h/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true,
-                         {home + "/.cache", home + "/Library/Application Support", "/tmp"}};
+  const Cz::AgentJob job{"/opt/a b%c&d$e%h/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true};
   const std::string service = Cz::systemdService(job).value();
   const std::vector<std::string> words = commandWords(unitValue(service, "ExecStart"));
   ASSERT_EQ(words.size(), 2u);
@@ -134,9 +127,6 @@ TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
   ASSERT_EQ(out.rfind("append:", 0), 0u);
   EXPECT_EQ(expandSpecifiers(out.substr(7)), job.logFile);
   EXPECT_EQ(unitValue(service, "StandardError"), out);
-  // "-" before each: a folder that does not exist is skipped, not a failed start.
-  EXPECT_EQ(commandWords(unitValue(service, "ReadWritePaths")),
-            (std::vector<std::string>{"-" + job.writableFolders[0], "-" + job.writableFolders[1], "-/tmp"}));
 }
 
 // systemd-analyze with `args`, as the user manager of `world` would run it.
@@ -154,8 +144,7 @@ agent_test::Captured analyze(const ScratchWorld& world, std::vector<std::string>
 }
 
 // Writes the units for a home whose name needs every escape, with a real executable where
-// ExecStart points and writable folders with blanks and one that does not exist, and has
-// systemd-analyze check them as the user manager would.
+// ExecStart points, and has systemd-analyze check them as the user manager would.
 class SystemdVerify : public ::testing::TestWithParam<bool> {
  protected:
   ScratchWorld world;
@@ -165,8 +154,7 @@ class SystemdVerify : public ::testing::TestWithParam<bool> {
     testing_support::makeDirs(home + "/bin");
     std::filesystem::copy_file("/bin/true", exe, std::filesystem::copy_options::overwrite_existing);
     const std::string folder = home + "/.config/systemd/user";
-    const Cz::AgentJob job{exe, home + "/.local/state/com.hollent.tavrin/Tavrin.log", GetParam(),
-                           {home + "/.cache", home + "/Library/Application Support", home + "/no such folder", "/tmp"}};
+    const Cz::AgentJob job{exe, home + "/.local/state/com.hollent.tavrin/Tavrin.log", GetParam()};
     EXPECT_TRUE(Cz::systemdBackend(folder, "/nonexistent/systemctl")->write(job));
     EXPECT_TRUE(exists(home + "/.local/state/com.hollent.tavrin"));  // the log's folder
     return analyze(world, {"--man=no", "verify", folder + "/com.hollent.tavrin.agent.timer",
@@ -217,26 +205,16 @@ INSTANTIATE_TEST_SUITE_P(LoginStart, SystemdVerify, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 // The checks above are worth something only if systemd-analyze complains about a path
-// written without the escapes: an append: path in quotes, a path list split at a blank.
-class SystemdVerifyCheck : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(SystemdVerifyCheck, CatchesAnUnescapedPath) {
+// written without the escapes: an append: path in quotes.
+TEST(SystemdVerifyCheck, CatchesAnUnescapedPath) {
   if (!exists("/usr/bin/systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
   ScratchWorld world;
   const std::string unit = world.configHome() + "/systemd/user/check-test.service";
-  std::string line = GetParam();
-  line.replace(line.find("@HOME@"), 6, world.home());
-  testing_support::writeText(unit, "[Service]\nType=oneshot\nExecStart=/bin/true\n" + line + "\n");
+  testing_support::writeText(unit, "[Service]\nType=oneshot\nExecStart=/bin/true\nStandardOutput=append:\"" +
+                                       world.home() + "/log\"\n");
   const agent_test::Captured got = analyze(world, {"--man=no", "verify", unit});
   EXPECT_NE(got.output.find("not absolute"), std::string::npos) << got.output;
 }
-
-INSTANTIATE_TEST_SUITE_P(Keys, SystemdVerifyCheck,
-                         ::testing::Values("StandardOutput=append:\"@HOME@/log\"",
-                                           "ReadWritePaths=-@HOME@/Library/Application Support"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param.substr(0, info.param.find('='));
-                         });
 
 // systemd-analyze's exposure score (0 safest, 10 least safe) of the service at `path`,
 // judged offline as the user manager would run it; -1 when it gives none.
@@ -270,9 +248,13 @@ TEST(SystemdSecurity, TheSandboxLowersTheExposureOfTheServiceAndKeepsTmpVisible)
   ASSERT_GT(now, 0) << sandboxed;
   ASSERT_GT(then, 0) << unsandboxed;
   EXPECT_LT(now, then) << sandboxed;
-  for (const char* taken : {"✓ NoNewPrivileges=", "✓ ProtectSystem=", "✓ RestrictNamespaces=~user",
-                            "✓ MemoryDenyWriteExecute=", "✓ RestrictAddressFamilies=~AF_(INET|INET6)"})
+  for (const char* taken : {"✓ NoNewPrivileges=", "✓ RestrictNamespaces=~user", "✓ MemoryDenyWriteExecute=",
+                            "✓ RestrictAddressFamilies=~AF_(INET|INET6)"})
     EXPECT_NE(sandboxed.find(taken), std::string::npos) << taken << " in\n" << sandboxed;
+  // The system's own folders are read-only, every other one stays writable ("full", which the
+  // analysis counts short of "strict").
+  EXPECT_NE(sandboxed.find("Service has very limited write access to the OS file hierarchy"), std::string::npos)
+      << sandboxed;
   // The /tmp it cleans stays the real one.
   EXPECT_NE(sandboxed.find("✗ PrivateTmp="), std::string::npos) << sandboxed;
 }
@@ -384,7 +366,6 @@ TEST_F(SystemdCurrent, ValuesThatFollowTheSettingsOrTheEnvironmentDoNotCount) {
   testing_support::writeText(timer, Cz::systemdTimer(false));
   Cz::AgentJob elsewhere = linuxJob(true);
   elsewhere.logFile = "/home/ana/other-state/Tavrin.log";
-  elsewhere.writableFolders = {"/home/ana/other-cache"};
   testing_support::writeText(service, Cz::systemdService(elsewhere).value());
   EXPECT_TRUE(current());
 }
@@ -426,27 +407,16 @@ TEST_F(SystemdCurrent, EveryLineItWritesIsNeeded) {
   EXPECT_TRUE(current());
 }
 
-TEST_F(SystemdCurrent, TheFoldersTheCheckWritesInAreLookedForOnlyWhenTheServiceListsNone) {
-  // Finding them resolves every folder a clean may sweep; which ones the service lists is
-  // not compared anyway.
-  int looked = 0;
-  const auto finding = [&looked](std::vector<std::string> folders) -> Cz::FolderFinder {
-    return [&looked, folders] {
-      ++looked;
-      return folders;
-    };
-  };
-  EXPECT_TRUE(backend->current(linuxJob(true), finding({"/home/ana/.cache"})));
-  EXPECT_EQ(looked, 0);
-  // Written when there was no folder to list, the service lacks the line: it stays current
-  // while there is still none the unit could carry, and is outdated once there is one.
-  Cz::AgentJob none = linuxJob(true);
-  none.writableFolders.clear();
-  ASSERT_TRUE(backend->write(none));
-  EXPECT_TRUE(backend->current(linuxJob(true), finding({})));
-  EXPECT_TRUE(backend->current(linuxJob(true), finding({"/bad\xc3"})));
-  EXPECT_FALSE(backend->current(linuxJob(true), finding({"/home/ana/.cache"})));
-  EXPECT_EQ(looked, 3);
+TEST_F(SystemdCurrent, TheServiceSandboxedByAnEarlierVersionIsNot) {
+  // As it was written while every folder but those listed was read-only: the trash of the
+  // other file systems stayed out of reach of the automatic clean.
+  std::string text = readText(service);
+  const std::string line = "ProtectSystem=full\n";
+  text.replace(text.find(line), line.size(),
+               "ProtectSystem=strict\n"
+               "ReadWritePaths=\"-/home/ana/.local/state/com.hollent.tavrin\" \"-/home/ana/.cache\" \"-/tmp\"\n");
+  testing_support::writeText(service, text);
+  EXPECT_FALSE(current());
 }
 
 TEST_F(SystemdCurrent, AMissingUnitIsNot) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -541,6 +542,78 @@ TEST(CommandLineProcess, PreviewListsWhatTheCleanThenRemovesAndWritesNothing) {
   EXPECT_EQ(clean.at("resistedCount"), 0);
   for (const Seed& s : seeded.seeds()) EXPECT_EQ(exists(s.path), !s.goes) << s.path;
   EXPECT_EQ(Cz::history().size(), 1u);
+}
+
+// The reports are written as the run goes, each category's items in batches from every
+// worker: every item lands under its own category, the categories come in run order, each
+// object holds what the README gives, the text lists what the JSON does, and the clean
+// removes what the preview listed.
+TEST(CommandLineProcess, StreamedReportsListEveryItemUnderItsCategoryInRunOrder) {
+  ScratchWorld world;
+  const SeededHome seeded(world, 3);
+  constexpr int kMany = 3000;  // enough for several batches from each worker
+  const std::string many = world.home() + "/Library/Caches/com.many.app";
+  std::int64_t manyBytes = 0;
+  for (int i = 0; i < kMany; ++i) {
+    const std::string path = many + "/f" + std::to_string(i);
+    testing_support::writeFile(path, i + 1);
+    testing_support::setAge(path, std::chrono::system_clock::now(), 9 * kDay);
+    manyBytes += i + 1;
+  }
+
+  const Outcome previewJson = run(world, {"--preview", "--json"});
+  ASSERT_EQ(previewJson.status, 0);
+  const json preview = json::parse(previewJson.out);
+  const std::vector<std::string> runOrder = {"caches", "logs", "trash", "temp", "xcode", "updates", "downloads"};
+  const std::set<std::string> categoryFields = {"bytes", "items", "key", "name"};
+  const std::set<std::string> itemFields = {"bytes", "escaped", "partial", "path"};
+  ASSERT_EQ(preview.at("categories").size(), runOrder.size());
+  std::vector<std::string> linesOfJson = {"可释放 " + Cleaner::fmt(preview.at("freed").get<std::int64_t>())};
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i < runOrder.size(); ++i) {
+    const json& category = preview.at("categories").at(i);
+    EXPECT_EQ(category.at("key"), runOrder[i]);
+    std::set<std::string> fields;
+    for (const auto& [key, value] : category.items()) fields.insert(key);
+    EXPECT_EQ(fields, categoryFields);
+    const std::string name = category.at("name").get<std::string>();
+    EXPECT_EQ(name, kCategoryNames.at(i));
+    std::int64_t bytes = 0;
+    std::vector<std::string> itemLines;
+    for (const json& item : category.at("items")) {
+      for (const auto& [key, value] : item.items()) EXPECT_TRUE(itemFields.count(key)) << key;
+      bytes += item.at("bytes").get<std::int64_t>();
+      itemLines.push_back("    " + Cleaner::fmt(item.at("bytes").get<std::int64_t>()) + "  " + item.at("path").get<std::string>());
+    }
+    EXPECT_EQ(category.at("bytes"), bytes) << name;
+    sum += bytes;
+    linesOfJson.push_back("  " + name + "：" + Cleaner::fmt(bytes));
+    std::sort(itemLines.begin(), itemLines.end());
+    linesOfJson.insert(linesOfJson.end(), itemLines.begin(), itemLines.end());
+  }
+  EXPECT_EQ(preview.at("freed"), sum);
+  EXPECT_EQ(sum, seeded.bytesThatGo() + manyBytes);
+  EXPECT_EQ(preview.at("categories").at(0).at("items").size(), static_cast<std::size_t>(kMany) + 6);
+
+  // The text: the total, then each category's line with its items under it.
+  const Outcome text = run(world, {"--preview"});
+  ASSERT_EQ(text.status, 0);
+  std::vector<std::string> lines = linesOf(text.out);
+  for (auto block = lines.begin() + 1; block != lines.end();) {
+    const auto items = block + 1;
+    const auto next = std::find_if(items, lines.end(), [](const std::string& l) { return !l.starts_with("    "); });
+    std::sort(items, next);
+    block = next;
+  }
+  EXPECT_EQ(lines, linesOfJson);
+
+  const Outcome cleanJson = run(world, {"--clean", "--json"});
+  ASSERT_EQ(cleanJson.status, 0);
+  const json clean = json::parse(cleanJson.out);
+  EXPECT_EQ(itemsOf(clean), itemsOf(preview));
+  EXPECT_EQ(clean.at("resistedCount"), 0);
+  EXPECT_FALSE(exists(many + "/f0"));
+  EXPECT_FALSE(exists(many + "/f" + std::to_string(kMany - 1)));
 }
 
 // After its lines, a clean says what it could not remove and why; the log keeps its form.
