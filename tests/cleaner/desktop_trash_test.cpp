@@ -36,13 +36,8 @@ class DesktopTrash : public PinnedWorld {
 
   // An info file as file managers write it, saying the item was trashed `ago` seconds back.
   void trashedAgo(const std::string& name, double ago) {
-    const std::time_t when = std::chrono::system_clock::to_time_t(now()) - static_cast<std::time_t>(ago);
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    testing_support::writeText(info(name),
-                               "[Trash Info]\nPath=/home/u/" + name + "\nDeletionDate=" + date + "\n");
+    testing_support::writeTrashInfo(info(name), "/home/u/" + name,
+                                    std::chrono::system_clock::to_time_t(now()) - static_cast<std::time_t>(ago));
   }
 };
 

@@ -25,13 +25,8 @@ const std::string kUid = std::to_string(::geteuid());
 // `original` (as Path= writes it).
 void trashedAgo(const std::string& trash, const std::string& name, const std::string& original,
                 platform::TimePoint now, double ago) {
-  const std::time_t when = std::chrono::system_clock::to_time_t(now) - static_cast<std::time_t>(ago);
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char date[32];
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-  testing_support::writeText(trash + "/info/" + name + ".trashinfo",
-                             "[Trash Info]\nPath=" + original + "\nDeletionDate=" + date + "\n");
+  testing_support::writeTrashInfo(trash + "/info/" + name + ".trashinfo", original,
+                                  std::chrono::system_clock::to_time_t(now) - static_cast<std::time_t>(ago));
 }
 
 class MountTrashes : public PinnedWorld {

@@ -96,14 +96,8 @@ class RandomWorld : public PinnedWorld, public ::testing::WithParamInterface<uns
   }
 
   void trashInfo(const std::string& info, const std::string& name) {
-    const std::time_t when =
-        std::chrono::system_clock::to_time_t(now()) - static_cast<std::time_t>(anAge());
-    std::tm local{};
-    ::localtime_r(&when, &local);
-    char date[32];
-    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
-    testing_support::writeText(info + "/" + name + ".trashinfo",
-                               "[Trash Info]\nPath=/somewhere/" + name + "\nDeletionDate=" + date + "\n");
+    testing_support::writeTrashInfo(info + "/" + name + ".trashinfo", "/somewhere/" + name,
+                                    std::chrono::system_clock::to_time_t(now()) - static_cast<std::time_t>(anAge()));
   }
 
   void build() {

@@ -154,6 +154,17 @@ void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+std::string writeTrashInfo(const std::string& file, const std::string& original, std::time_t trashed) {
+  std::tm local{};
+  ::localtime_r(&trashed, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+  std::string text = "[Trash Info]\nPath=";
+  text.append(original).append("\nDeletionDate=").append(date).append("\n");
+  writeText(file, text);
+  return text;
+}
+
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

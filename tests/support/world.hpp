@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ void makeDirs(const std::string& path);
 void writeFile(const std::string& path, std::int64_t logicalSize);  // ftruncate, no disk
 void writeText(const std::string& path, const std::string& text);
 std::string readText(const std::string& path);
+// An info file of a trash at `file` as file managers write it: `original` as Path= holds it
+// (percent-encoded by the caller), and `trashed` as DeletionDate in local time. Returns the
+// text written.
+std::string writeTrashInfo(const std::string& file, const std::string& original, std::time_t trashed);
 bool exists(const std::string& path);  // lstat, so a dangling link exists
 // Sets the modification time of `path` itself (not a link's target) to `ageSeconds`
 // before `now`.

@@ -162,14 +162,9 @@ TEST_F(PreviewTest, ATrashedItemIsOneRowByWhereItWasAndKeptWithItsInfo) {
   const std::string trash = qt.world().home() + "/.local/share/Trash";
   const std::string item = oldFile(".local/share/Trash/files/photo.jpg", 5000);
   testing_support::setAge(item, std::chrono::system_clock::now(), 400 * 86400.0);
-  const std::time_t when = std::time(nullptr) - 10 * 86400 - 60;
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char date[32];
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
   const std::string info = trash + "/info/photo.jpg.trashinfo";
-  const std::string text = std::string("[Trash Info]\nPath=/home/u/Pictures/photo%20one.jpg\nDeletionDate=") + date + "\n";
-  testing_support::writeText(info, text);
+  const std::string text =
+      testing_support::writeTrashInfo(info, "/home/u/Pictures/photo%20one.jpg", std::time(nullptr) - 10 * 86400 - 60);
   const std::int64_t bytes = 5000 + static_cast<std::int64_t>(text.size());
 
   const auto model = scannedModel();
