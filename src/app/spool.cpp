@@ -54,38 +54,32 @@ void Spool::write(std::string_view text) {
   if (pending_.size() >= kChunk) flush();
 }
 
-// What is pending goes to the file; when the file refuses it (the disk full), the file is
-// given up and what it holds is read back into memory.
+// What is pending goes to the file; once the file refuses it (the disk full), what it holds
+// stays there and the rest stays in memory.
 void Spool::flush() {
-  if (fd_ < 0) return;
-  const std::uint64_t inFile = size_ - pending_.size();
-  if (writeAll(fd_, pending_.data(), pending_.size(), static_cast<off_t>(inFile))) {
+  if (fd_ < 0 || !fileTakesMore_ || pending_.empty()) return;
+  if (writeAll(fd_, pending_.data(), pending_.size(), static_cast<off_t>(inFile_))) {
+    inFile_ += pending_.size();
     pending_.clear();
-    return;
+  } else {
+    fileTakesMore_ = false;
   }
-  std::string all(inFile, '\0');
-  const bool readBack = ::pread(fd_, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size());
-  ::close(fd_);
-  fd_ = -1;
-  if (readBack) pending_.insert(0, all);
 }
 
 void Spool::copyTo(std::ostream& out, std::uint64_t from, std::uint64_t to) {
   flush();
-  if (fd_ >= 0) {
-    std::vector<char> chunk(kChunk);
-    while (from < to) {
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), to - from));
-      const ssize_t got = ::pread(fd_, chunk.data(), want, static_cast<off_t>(from));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return;
-      out.write(chunk.data(), got);
-      from += static_cast<std::uint64_t>(got);
-    }
-    return;
+  to = std::min(to, size_);
+  std::vector<char> chunk(fd_ >= 0 && from < inFile_ ? kChunk : 0);
+  while (from < std::min(to, inFile_)) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), std::min(to, inFile_) - from));
+    const ssize_t got = ::pread(fd_, chunk.data(), want, static_cast<off_t>(from));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    out.write(chunk.data(), got);
+    from += static_cast<std::uint64_t>(got);
   }
-  to = std::min<std::uint64_t>(to, pending_.size());
-  if (from < to) out.write(pending_.data() + from, static_cast<std::streamsize>(to - from));
+  if (from < to)
+    out.write(pending_.data() + (from - inFile_), static_cast<std::streamsize>(to - from));
 }
 
 }  // namespace app

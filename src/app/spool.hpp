@@ -24,11 +24,13 @@ class Spool {
   void copyTo(std::ostream& out, std::uint64_t from, std::uint64_t to);
 
  private:
-  // Moves what is pending into the file, if there is one.
+  // Moves what is pending into the file while it takes it.
   void flush();
 
-  int fd_ = -1;         // the file, or -1: all of it in pending_
-  std::string pending_;  // written and not yet in the file
+  int fd_ = -1;               // the file, or -1: all of it in pending_
+  bool fileTakesMore_ = true;  // false once a write to it failed (the disk full)
+  std::uint64_t inFile_ = 0;  // the text's first bytes, in the file; the rest in pending_
+  std::string pending_;
   std::uint64_t size_ = 0;
 };
 
