@@ -28,15 +28,16 @@ void syncAgentWithConfig();
 class SettingsReading;
 void syncAgentWithConfig(const SettingsReading& settings);
 
-// Decides whether an automatic clean is due and runs at most one. False when one was due
-// but refused because the keep list cannot be read (core/records.hpp: doClean logs it).
-// After a clean, it tells the desktop what it freed when there is something to tell
-// (agent/notice.hpp).
-bool runCheck();
+// Decides whether an automatic clean is due and runs at most one. After a clean, it tells
+// the desktop what it freed when there is something to tell (agent/notice.hpp). Returns
+// what the user must hear of a damaged settings file (core/settings.hpp: damageText), ""
+// when it is sound; of each damaged file it also logs the refused clean, when no clean can
+// run from it, and notifies once (agent/told.hpp).
+std::string runCheck();
 
 // The same check with the disk reading supplied, so that a threshold can be hit exactly.
 // `readDisk` is called after the agent is synchronised, and again after a clean, for the
 // free space that the notification tells (agent/notice.hpp).
-bool runCheck(const std::function<Cleaner::DiskInfo()>& readDisk);
+std::string runCheck(const std::function<Cleaner::DiskInfo()>& readDisk);
 
 }  // namespace Cz

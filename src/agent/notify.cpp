@@ -3,13 +3,15 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "agent/sdbus.hpp"
-#include "core/records.hpp"
+#include "core/path_text.hpp"
+#include "platform/translation.hpp"
 #include "platform/places.hpp"
 
 namespace Cz {
@@ -70,6 +72,9 @@ int onReply(sdbus::Message* message, void* userdata, sdbus::Error*) {
 
 std::string errnoText(int negative) { return std::strerror(-negative); }
 
+// Of a service's error text, as much as a line of standard error shows.
+constexpr std::size_t kFailureLimit = 300;
+
 // Sends the notification; why it did not arrive, or nothing when it did.
 std::optional<std::string> send(const Api& api, const Notice& notice) {
   sdbus::Bus* bus = nullptr;
@@ -85,14 +90,16 @@ std::optional<std::string> send(const Api& api, const Notice& notice) {
   // for a reply and longer for a bus that accepts but never authenticates.
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   std::optional<std::string> failure;
+  // The deadline is looked at before every step: a bus that floods signals keeps
+  // sd_bus_process busy and would otherwise never let it be reached.
   while (status >= 0 && !reply.arrived) {
-    status = api.process(bus, nullptr);
-    if (status != 0) continue;
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= decltype(left)::zero()) {
-      failure = std::to_string(kPatience.count()) + " 秒内没有回应";
+      failure = platform::filled(platform::tr("%1 秒内没有回应"), {std::to_string(kPatience.count())});
       break;
     }
+    status = api.process(bus, nullptr);
+    if (status != 0) continue;
     status = api.wait(bus, std::chrono::duration_cast<std::chrono::microseconds>(left).count());
   }
   if (status < 0) failure = errnoText(status);
@@ -102,16 +109,25 @@ std::optional<std::string> send(const Api& api, const Notice& notice) {
   return failure;
 }
 
+// On standard error, which the journal keeps under systemd: the log holds clean records
+// only. The service's text is the peer's, so it is made one bounded line.
+void complain(const std::string& why) {
+  const std::string line = platform::filled(
+      platform::tr("tavrin：%1"), {platform::filled(platform::tr("通知未送达：%1"), {oneLine(why, kFailureLimit)})});
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void notifyDesktop(const Notice& notice) {
   if (platform::runningOs() != platform::Os::Linux || !sessionBusNamed()) return;
   Api api{};
   if (!api.load()) {
-    log("通知未送达：无法载入 libsystemd.so.0 的 sd-bus");
+    complain(platform::tr("无法载入 libsystemd.so.0 的 sd-bus"));
     return;
   }
-  if (const std::optional<std::string> failure = send(api, notice)) log("通知未送达：" + *failure);
+  if (const std::optional<std::string> failure = send(api, notice)) complain(*failure);
 }
 
 }  // namespace Cz

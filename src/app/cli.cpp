@@ -16,6 +16,7 @@
 #include "core/identifiers.hpp"
 #include "core/records.hpp"
 #include "core/settings.hpp"
+#include "core/store.hpp"
 #include "platform/translation.hpp"
 
 namespace app {
@@ -42,30 +43,28 @@ std::string isoUtc(const std::optional<Cz::Date>& date) {
   return date ? Cz::dates::toIso8601(*date, false) : std::string();
 }
 
-// False, printing nothing, when the keep list cannot be read and so nothing was cleaned.
-bool printClean(bool json, std::ostream& out) {
+// Cleans with `setup` unless it is refused; then prints nothing (the clean logs why).
+void printClean(bool json, const Cz::CleanSetup& setup, std::ostream& out) {
   if (json) {
     JsonReport report(out, true);
-    if (!Cz::doClean("手动（命令行）", report)) return false;
+    if (!Cz::doClean("手动（命令行）", setup, report)) return;
     report.finish();
-    return true;
+    return;
   }
   Cleaner::Details details;  // the categories' figures and what resisted; the items are not printed
   Cleaner::DetailsListener resisting(details, false);
-  const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", resisting);
-  if (!report) return false;
+  const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", setup, resisting);
+  if (!report) return;
   // The report's lines are the records'; the same figures are shown from the details.
   out << platform::filled(platform::tr("释放 %1"), {Cz::shownSize(report->freed)}) << '\n';
   printCategoryLines(details, out);
   printResisted(details, out);
-  return true;
 }
 
-// False, printing nothing, when the keep list cannot be read: a list made without it would
-// show what is kept as going.
-bool printPreviewOf(bool json, std::ostream& out) {
-  const Cz::CleanSetup setup = Cz::cleanSetup();
-  if (setup.keepLost) return false;
+// Prints nothing while `setup` is refused: a list made without the keep list would show
+// what is kept as going.
+void printPreviewOf(bool json, const Cz::CleanSetup& setup, std::ostream& out) {
+  if (setup.refused) return;
   if (json) {
     JsonReport report(out, false);
     Cleaner::previewTo(setup.config, report);
@@ -75,7 +74,16 @@ bool printPreviewOf(bool json, std::ostream& out) {
     Cleaner::previewTo(setup.config, preview);
     preview.finish();
   }
-  return true;
+}
+
+// Runs a clean or a preview of one reading of the store; what the user must hear of the
+// settings file, "" when it is sound.
+std::string cleanOrPreview(const Request& request, std::ostream& out) {
+  const Cz::StoreReading reading = Cz::Store::standard().load();
+  const Cz::CleanSetup setup = Cz::cleanSetup(reading);
+  if (request.job == Job::Preview) printPreviewOf(request.json, setup, out);
+  else printClean(request.json, setup, out);
+  return Cz::damageText(reading);
 }
 
 }  // namespace
@@ -111,19 +119,19 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
   // Every switch ends with status 0 and nothing on standard error: a failure inside an
   // action (even an exception that should not happen) ends it quietly instead of letting
   // the runtime print a message and abort. Only a clean (the check's among them) or a
-  // preview refused because the keep list cannot be read says why, with status 1: the user
-  // must mend the file. So does an edit of the keep list that did not happen, since the
-  // user asked for nothing else.
+  // preview of a damaged settings file says so, with status 1: the user must mend the
+  // file. So does an edit of the keep list that did not happen, since the user asked for
+  // nothing else.
   try {
-    bool done = true;
+    std::string complaint;
     switch (request.job) {
       case Job::Help: out << platform::tr(kUsage); break;
-      case Job::Preview: done = printPreviewOf(request.json, out); break;
+      case Job::Preview:
+      case Job::Clean: complaint = cleanOrPreview(request, out); break;
       case Job::Keep:
         return request.paths.empty() ? listKeep(out, err) : keepPaths(request.paths, err);
       case Job::Forget: return forgetPaths(request.paths, err);
-      case Job::Check: done = Cz::runCheck(); break;
-      case Job::Clean: done = printClean(request.json, out); break;
+      case Job::Check: complaint = Cz::runCheck(); break;
       case Job::Status: out << statusJson() << '\n'; break;
       case Job::InstallAgent: Cz::installAgent(); break;
       case Job::UninstallAgent: Cz::removeAgent(); break;
@@ -132,8 +140,8 @@ std::optional<int> runCommandLine(const std::vector<std::string>& args, std::ost
       case Job::Refused: break;
     }
     out.flush();
-    if (!done) {
-      err << errorLine(Cz::keepLostText()) << '\n';
+    if (!complaint.empty()) {
+      err << errorLine(complaint) << '\n';
       err.flush();
       return 1;
     }

@@ -30,6 +30,11 @@ std::string logFile() {
                  : linuxFolder(platform::stateHome()) + "/Tavrin.log";
 }
 
+std::string toldFile() {
+  return onMac() ? platform::home() + "/Library/Application Support/" + std::string(bundleID) + "/told.json"
+                 : linuxFolder(platform::stateHome()) + "/told.json";
+}
+
 std::string agentPlist() {
   return onMac() ? platform::home() + "/Library/LaunchAgents/" + std::string(agentLabel) + ".plist"
                  : platform::configHome() + "/systemd/user/" + std::string(agentLabel) + ".timer";

@@ -17,6 +17,11 @@ std::string settingsFile();
 // $XDG_STATE_HOME/com.hollent.tavrin/Tavrin.log on Linux.
 std::string logFile();
 
+// What the periodic check has already told the user (agent/told.hpp), outside the
+// settings: ~/Library/Application Support/com.hollent.tavrin/told.json on macOS,
+// $XDG_STATE_HOME/com.hollent.tavrin/told.json on Linux.
+std::string toldFile();
+
 // The agent's registration file, whose existence means "installed": the launchd property
 // list on macOS, the systemd user timer on Linux.
 std::string agentPlist();

@@ -1,5 +1,6 @@
 #include "core/path_text.hpp"
 
+#include <algorithm>
 
 namespace Cz {
 namespace {
@@ -56,34 +57,51 @@ bool validUtf8(std::string_view text) {
   return eachCodePoint(text, [](char32_t) { return true; });
 }
 
-std::string escapedPath(std::string_view path) {
+namespace {
+
+// `text` with a newline and a tab as "\n" and "\t", a backslash as "\\" when `backslash`,
+// and every byte of a control character or of no valid UTF-8 as "\xHH"; at most `limit`
+// bytes are written, whole characters only, and "…" marks a cut.
+std::string escaped(std::string_view text, bool backslash, std::size_t limit) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  out.reserve(path.size());
-  while (!path.empty()) {
+  out.reserve(std::min(text.size(), limit));
+  std::string piece;
+  while (!text.empty()) {
     char32_t code = 0;
-    std::size_t length = sequenceAt(path, code);
-    if (length > 0 && code == '\n') {
-      out += "\\n";
-    } else if (length > 0 && code == '\t') {
-      out += "\\t";
-    } else if (length > 0 && code == '\\') {
-      out += "\\\\";
-    } else if (length > 0 && !control(code)) {
-      out.append(path.substr(0, length));
+    const std::size_t sequence = sequenceAt(text, code);
+    const std::size_t length = sequence > 0 ? sequence : 1;  // an invalid byte alone
+    piece.clear();
+    if (sequence > 0 && code == '\n') {
+      piece = "\\n";
+    } else if (sequence > 0 && code == '\t') {
+      piece = "\\t";
+    } else if (sequence > 0 && code == '\\' && backslash) {
+      piece = "\\\\";
+    } else if (sequence > 0 && !control(code)) {
+      piece = text.substr(0, length);
     } else {
-      // An invalid byte alone, or each byte of a control character.
-      if (length == 0) length = 1;
       for (std::size_t i = 0; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(path[i]);
-        out += "\\x";
-        out += kHex[b >> 4];
-        out += kHex[b & 0xF];
+        const auto b = static_cast<unsigned char>(text[i]);
+        piece += "\\x";
+        piece += kHex[b >> 4];
+        piece += kHex[b & 0xF];
       }
     }
-    path.remove_prefix(length);
+    if (out.size() + piece.size() > limit) {
+      out += "…";
+      break;
+    }
+    out += piece;
+    text.remove_prefix(length);
   }
   return out;
 }
+
+}  // namespace
+
+std::string escapedPath(std::string_view path) { return escaped(path, true, std::string_view::npos); }
+
+std::string oneLine(std::string_view text, std::size_t limit) { return escaped(text, false, limit); }
 
 }  // namespace Cz

@@ -19,4 +19,10 @@ bool validUtf8(std::string_view text);
 // as it is.
 std::string escapedPath(std::string_view path);
 
+// `text` made one bounded line, for a log or a terminal: what escapedPath escapes but the
+// backslash (so escaped paths inside stay as they are), and at most `limit` bytes of it,
+// cut between characters and marked with "…". Nothing from outside can end the line,
+// add one or reach a terminal as an escape sequence.
+std::string oneLine(std::string_view text, std::size_t limit);
+
 }  // namespace Cz

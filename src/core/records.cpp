@@ -10,6 +10,7 @@
 #include "core/date_codec.hpp"
 #include "core/document.hpp"
 #include "core/identifiers.hpp"
+#include "core/path_text.hpp"
 #include "core/settings.hpp"
 #include "core/store.hpp"
 #include "platform/clock.hpp"
@@ -42,7 +43,8 @@ void log(const std::string& message) {
   std::string line = "[";
   line += dates::localTime(platform::now(), "%Y-%m-%d %H:%M:%S");
   line += "] ";
-  line += message;
+  // Whatever a message carries, it stays one line of the record, of a bounded length.
+  line += oneLine(message, kLogLineLimit);
   line += '\n';
   const std::string path = logFile();
   // ~/Library/Logs always exists on a Mac; the XDG state folder often does not.
@@ -63,11 +65,11 @@ void log(const std::string& message) {
 
 namespace {
 
-// Runs `clean` over the setup's selection unless the keep list is lost, and records it.
+// Runs `clean` over the setup's selection unless it is refused, and records it.
 template <class Clean>
 std::optional<CleanReport> recordedClean(const std::string& reason, const CleanSetup& setup, Clean clean) {
-  if (setup.keepLost) {
-    log("清理（" + reason + "）：" + keepLostRecord());
+  if (setup.refused) {
+    log("清理（" + reason + "）：" + setup.refusalRecord);
     return std::nullopt;
   }
   // The engine can run for minutes; it runs outside the lock so settings stay writable.
@@ -96,8 +98,12 @@ std::optional<CleanReport> doClean(const std::string& reason, Cleaner::Details* 
 }
 
 std::optional<CleanReport> doClean(const std::string& reason, Cleaner::RunListener& listener) {
-  return recordedClean(reason, cleanSetup(),
-                       [&](const Cleaner::Config& config) { return Cleaner::runTo(config, listener); });
+  return doClean(reason, cleanSetup(), listener);
+}
+
+std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& setup,
+                                   Cleaner::RunListener& listener) {
+  return recordedClean(reason, setup, [&](const Cleaner::Config& config) { return Cleaner::runTo(config, listener); });
 }
 
 std::optional<CleanReport> doClean(const std::string& reason, const CleanSetup& setup, Cleaner::Details* details) {

@@ -24,10 +24,16 @@ void store(std::string_view key, doc::Json value) {
   Store::standard().update([&](doc::Json& d) { doc::put(d, key, std::move(value)); });
 }
 
-// The stored selection when it is a non-empty map of booleans.
+// The stored selection's switches, when it is an object with at least one. A switch of
+// another kind reads as absent (on), never as a reason to drop the others: a user who
+// switched the trash off keeps it off beside a value a hand edit mangled.
 std::optional<CatMap> usableCats(const doc::Json& d) {
-  std::optional<CatMap> m = doc::getBoolMap(d, kCats);
-  if (!m || m->empty()) return std::nullopt;
+  const doc::Json* stored = doc::member(d, kCats);
+  if (!stored || !stored->is_object()) return std::nullopt;
+  CatMap m;
+  for (const auto& [key, value] : stored->items())
+    if (value.is_boolean()) m.emplace(key, value.get<bool>());
+  if (m.empty()) return std::nullopt;
   return m;
 }
 
@@ -140,15 +146,35 @@ std::vector<std::string> keep() { return keepOf(stored()); }
 
 KeepReading keepReading() {
   const StoreReading reading = Store::standard().load();
-  return {keepOf(reading.doc), reading.keepLost};
+  return {keepOf(reading.doc), reading.keepLost, damageText(reading)};
 }
 
 namespace {
 constexpr const char* kKeepLost = TR_NOOP("设置文件已损坏，保留列表读不出来，为安全起见不清理：%1");
+constexpr const char* kSelectionLost = TR_NOOP("设置文件已损坏，清理范围读不出来，为安全起见不清理：%1");
+constexpr const char* kUnreadable = TR_NOOP("设置文件已损坏，这几项读不出来，按默认值处理：%2。文件：%1");
+constexpr const char* kDamagedReadable =
+    TR_NOOP("设置文件已损坏，但其中的设置都读得出来；下次保存设置时改写它，原文件留在旁边：%1");
+
+// The text of `reading`'s damage, in the user's language or as the log records it.
+std::string damageOf(const StoreReading& reading, bool translated) {
+  if (!reading.damaged) return "";
+  const auto translate = [translated](const char* text) { return translated ? platform::tr(text) : std::string(text); };
+  const std::string file = escapedPath(settingsFile());
+  if (reading.keepLost) return platform::filled(translate(kKeepLost), {file});
+  if (reading.selectionLost) return platform::filled(translate(kSelectionLost), {file});
+  if (reading.unreadable.empty()) return platform::filled(translate(kDamagedReadable), {file});
+  std::string names;
+  for (const std::string& name : reading.unreadable) names += (names.empty() ? "" : "、") + escapedPath(name);
+  return platform::filled(translate(kUnreadable), {file, names});
+}
+
 }  // namespace
 
 std::string keepLostText() { return platform::filled(platform::tr(kKeepLost), {escapedPath(settingsFile())}); }
 std::string keepLostRecord() { return platform::filled(kKeepLost, {escapedPath(settingsFile())}); }
+std::string damageText(const StoreReading& reading) { return damageOf(reading, true); }
+std::string damageRecord(const StoreReading& reading) { return damageOf(reading, false); }
 
 std::vector<std::string> editKeep(const std::function<void(std::vector<std::string>&)>& change) {
   std::vector<std::string> list;
@@ -178,10 +204,11 @@ CleanSetup cleanSetup(const StoreReading& reading) {
   // Read only: a preview writes nothing, and a missing selection means every category.
   const CatMap selected = usableCats(reading.doc).value_or(defaultCats());
   CleanSetup setup;
-  setup.keepLost = reading.keepLost;
+  setup.refused = reading.refused();
+  if (setup.refused) setup.refusalRecord = damageRecord(reading);
   Cleaner::Config& config = setup.config;
   for (const Cleaner::Category& category : Cleaner::kCategories)
-    config.*category.selected = !reading.keepLost && catOn(selected, category.key);
+    config.*category.selected = !setup.refused && catOn(selected, category.key);
   config.keep = keepOf(reading.doc);
   return setup;
 }

@@ -12,25 +12,13 @@
 #include <vector>
 
 #include "cleaner/cleaner.hpp"
+#include "core/setting_keys.hpp"
 #include "platform/translation.hpp"
 
 namespace Cz {
 
 using Date = std::chrono::system_clock::time_point;
 using CatMap = std::map<std::string, bool>;
-
-inline constexpr std::string_view kScheduleOn = "scheduleOn";
-inline constexpr std::string_view kScheduleHours = "scheduleHours";
-inline constexpr std::string_view kThresholdOn = "thresholdOn";
-inline constexpr std::string_view kThresholdPct = "thresholdPct";
-inline constexpr std::string_view kLaunchAtLogin = "launchAtLogin";
-inline constexpr std::string_view kCats = "cats";
-inline constexpr std::string_view kLastAuto = "lastAutoRun";
-inline constexpr std::string_view kTotalFreed = "totalFreed";
-inline constexpr std::string_view kHistory = "history";
-inline constexpr std::string_view kLastReport = "lastReport";
-inline constexpr std::string_view kUpdateServer = "updateServer";
-inline constexpr std::string_view kKeep = "keep";
 
 // One cleaning category as the window lists it, in the order of the engine's table of
 // categories; its subtitle, which tells folders and ages, is catSubtitle's of
@@ -105,10 +93,12 @@ std::vector<std::string> editKeep(const std::function<void(std::vector<std::stri
 
 // The keep list as keep() reads it, and whether it is lost: the settings file is damaged
 // and may hold keep entries that cannot all be made out. Then no clean runs and no write
-// replaces the file, which stays as it is for the user to mend.
+// replaces the file, which stays as it is for the user to mend. `damage` is what the user
+// is told of a damaged file (damageText), "" for a sound one.
 struct KeepReading {
   std::vector<std::string> entries;
   bool lost = false;
+  std::string damage;
 };
 KeepReading keepReading();
 // Why no clean runs while the keep list is lost, naming the settings file: in the user's
@@ -116,18 +106,27 @@ KeepReading keepReading();
 std::string keepLostText();
 std::string keepLostRecord();
 
+struct StoreReading;
+// What the user is told of the settings file `reading` read, naming the file: why no clean
+// runs when its keep list or selection is lost, else which settings could not be read and
+// so read as their defaults; "" when it is not damaged. In the user's language, and as
+// the log records it.
+std::string damageText(const StoreReading& reading);
+std::string damageRecord(const StoreReading& reading);
+
 bool anyAutoOn();
 bool agentInstalled();  // a file exists at agentPlist()
 
 // The category selection of the store, a missing key counting as true, and the keep list,
-// from one reading, with whether the keep list is lost; while it is, every category is off.
+// from one reading. While the keep list or the selection is lost, every category is off
+// and the clean is refused.
 struct CleanSetup {
   Cleaner::Config config;
-  bool keepLost = false;
+  bool refused = false;
+  std::string refusalRecord;  // why, as the log records it (damageRecord)
 };
 CleanSetup cleanSetup();
 // The same from a reading of the store the caller holds (core/store.hpp).
-struct StoreReading;
 CleanSetup cleanSetup(const StoreReading& reading);
 // cleanSetup().config.
 Cleaner::Config cleanConfig();

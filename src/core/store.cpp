@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/date_codec.hpp"
 #include "core/identifiers.hpp"
@@ -45,9 +47,37 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Moves the unreadable store to a name of its own, never over an earlier damaged copy.
-// False when it could not be moved, so that the caller does not write over it.
-bool keepAside(const std::string& path) {
+// The regular files beside the store whose names `wanted` takes.
+std::vector<std::filesystem::path> siblings(const std::string& path,
+                                            const std::function<bool(std::string_view)>& wanted) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(std::filesystem::path(path).parent_path(), error), end;
+       !error && it != end; it.increment(error)) {
+    // Only plain files are ever written there; anything else of such a name is not ours.
+    std::error_code vanished;
+    if (wanted(it->path().filename().string()) &&
+        it->symlink_status(vanished).type() == std::filesystem::file_type::regular)
+      found.push_back(it->path());
+  }
+  return found;
+}
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Removes all but the newest kDamagedCopies copies: a file that keeps being damaged (a
+// program that writes it badly) must not fill the folder. Their names sort by their time.
+void pruneDamagedCopies(const std::string& path) {
+  const std::string prefix = fileName(path) + ".damaged-";
+  std::vector<std::filesystem::path> copies =
+      siblings(path, [&](std::string_view name) { return name.starts_with(prefix); });
+  if (copies.size() <= kDamagedCopies) return;
+  std::sort(copies.begin(), copies.end());
+  for (std::size_t i = 0; i + kDamagedCopies < copies.size(); ++i) ::unlink(copies[i].c_str());
+}
+
+// Moves the store to a damaged copy's name, never over an earlier copy.
+bool moveAside(const std::string& path) {
   std::string stamp = dates::toIso8601(platform::now(), false);
   std::erase(stamp, ':');  // colons are awkward in file names on several systems
   const std::string base = path + ".damaged-" + stamp;
@@ -66,6 +96,21 @@ bool keepAside(const std::string& path) {
     return ::rename(path.c_str(), target.c_str()) == 0;
   }
   return false;
+}
+
+// Moves the unreadable store to a name of its own, never over an earlier damaged copy.
+// False when it could not be moved, so that the caller does not write over it.
+bool keepAside(const std::string& path) {
+  if (!moveAside(path)) return false;
+  pruneDamagedCopies(path);
+  return true;
+}
+
+// FNV-1a: stable from one run to the next, which std::hash does not promise.
+std::uint64_t digest(std::string_view bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return hash;
 }
 
 // The temporary files of a write are "<store>.tmp-<pid>-<n>": the process and its n-th
@@ -95,18 +140,10 @@ bool isTempName(std::string_view name, const std::string& storeName) {
 // a holder of the lock may call it: no other writer can then be between creating its
 // temporary file and renaming it, so every such file is an orphan.
 void removeOrphanedTemps(const std::string& path) {
-  const std::filesystem::path store(path);
-  const std::string storeName = store.filename().string();
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(store.parent_path(), error), end;
-       !error && it != end; it.increment(error)) {
-    const std::filesystem::path& entry = it->path();
-    // Writers only ever create plain files; anything else of that name is not theirs.
-    std::error_code vanished;
-    if (isTempName(entry.filename().string(), storeName) &&
-        it->symlink_status(vanished).type() == std::filesystem::file_type::regular)
-      ::unlink(entry.c_str());
-  }
+  const std::string storeName = fileName(path);
+  for (const std::filesystem::path& temp :
+       siblings(path, [&](std::string_view name) { return isTempName(name, storeName); }))
+    ::unlink(temp.c_str());
 }
 
 // Writes `doc` to a fresh temporary file in the store's folder and renames it over the
@@ -131,12 +168,13 @@ bool replaceAtomically(const std::string& path, const nlohmann::json& doc) {
   return true;
 }
 
-// Holds the exclusive lock for its lifetime. A lock file that cannot be opened (a folder
-// without write permission) leaves the caller unlocked: the write would fail there anyway.
+// Holds the exclusive lock for its lifetime. A lock file that cannot be opened or locked
+// (a folder in its place, a file of another user) leaves the lock not held, and the
+// caller writes nothing: without it, a concurrent edit would be lost.
 class ExclusiveLock {
  public:
   explicit ExclusiveLock(const std::string& lockPath) {
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd_ < 0) return;
     int result;
     while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
@@ -177,6 +215,9 @@ StoreReading Store::load() const {
   Salvage saved = salvage(file);
   reading.doc = std::move(saved.doc);
   reading.keepLost = saved.keepLost;
+  reading.selectionLost = saved.selectionLost;
+  reading.unreadable = std::move(saved.unreadable);
+  reading.damage = digest(file.text);
   return reading;
 }
 
@@ -187,9 +228,10 @@ bool Store::update(const std::function<void(nlohmann::json&)>& change) const {
   const ExclusiveLock lock(lockPath());
   if (lock.held()) removeOrphanedTemps(path_);
   StoreReading stored = load();
-  // Replaced, the file would leave a store whose keep list reads empty, and the next clean
-  // would take what the user asked to keep; so it stays as it is until it is mended.
-  if (stored.keepLost) return false;
+  // Replaced, the file would leave a store whose keep list reads empty or whose switches
+  // read as on, and the next clean would take what the user asked to keep; so it stays as
+  // it is until it is mended. Without the lock, no write: another writer could be halfway.
+  if (!lock.held() || stored.refused()) return false;
   if (stored.damaged && !keepAside(path_)) return false;
   nlohmann::json doc = std::move(stored.doc);
   change(doc);

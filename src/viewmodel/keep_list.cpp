@@ -17,7 +17,8 @@ QStringList KeepList::paths() const {
 
 const std::vector<std::string>& KeepList::reread() {
   Cz::KeepReading reading = Cz::keepReading();
-  const QString lost = reading.lost ? QString::fromStdString(Cz::keepLostText()) : QString();
+  // Of a damaged file, what could not be read (or why no clean runs), whatever it was.
+  const QString lost = QString::fromStdString(reading.damage);
   if (lost != lostText_) {
     lostText_ = lost;
     emit lostTextChanged();

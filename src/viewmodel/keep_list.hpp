@@ -17,8 +17,9 @@ class KeepList : public QObject {
   Q_OBJECT
   // Each path written for people.
   Q_PROPERTY(QStringList paths READ paths NOTIFY pathsChanged)
-  // Why no clean runs, naming the settings file, while its keep list cannot be read
-  // (Cz::keepReading); "" otherwise.
+  // What the user must hear of a damaged settings file, naming it: why no clean runs
+  // while its keep list or selection cannot be read, else which settings read as their
+  // defaults (Cz::damageText); "" for a sound file.
   Q_PROPERTY(QString lostText READ lostText NOTIFY lostTextChanged)
 
  public:

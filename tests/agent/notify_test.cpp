@@ -3,6 +3,7 @@
 // with the dynamic loader reporting every library the check loads (LD_DEBUG=files), so
 // that a check with nothing to tell is seen not to load libsystemd. Then the check in this
 // process with the disk reading supplied, for the exact figures and the threshold's edge.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -75,7 +76,7 @@ struct Case {
   Bus bus;
   const char* body;  // the one notification's body (a pattern), or nullptr for none
   bool loadsLibsystemd;
-  bool logsFailure;  // a "通知未送达：" line in the log
+  bool saysFailure;  // a "tavrin：通知未送达：" line on standard error, never in the log
   const char* lang = nullptr;    // LANG for the check, C.UTF-8 when none
   const char* summary = kTitle;  // the notification's title
 };
@@ -156,7 +157,12 @@ TEST_P(NotifyEndToEnd, OneNotificationOnlyWhenThereIsSomethingToTell) {
 
   const Run run = check(c.bus, c.lang);
   EXPECT_EQ(run.result.status, 0);
-  EXPECT_EQ(run.result.output, "");
+  if (c.saysFailure) {
+    EXPECT_TRUE(run.result.output.starts_with(std::string("tavrin：") + kNotSent)) << run.result.output;
+    EXPECT_EQ(std::count(run.result.output.begin(), run.result.output.end(), '\n'), 1);
+  } else {
+    EXPECT_EQ(run.result.output, "");
+  }
   // At most 2 s on the bus, with time to spare on a loaded machine.
   EXPECT_LT(run.seconds, 6.0);
   const bool cleaned = c.due || c.threshold;
@@ -177,7 +183,7 @@ TEST_P(NotifyEndToEnd, OneNotificationOnlyWhenThereIsSomethingToTell) {
     EXPECT_TRUE(sent.empty()) << sent.front().dump();
   }
   EXPECT_EQ(run.loadedLibsystemd, c.loadsLibsystemd);
-  EXPECT_EQ(logged(kNotSent), c.logsFailure);
+  EXPECT_FALSE(logged(kNotSent));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotifyEndToEnd, ::testing::ValuesIn(kCases),

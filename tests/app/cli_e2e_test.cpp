@@ -346,15 +346,19 @@ TEST(CommandLineProcess, AnUnwritableLogFolderLosesTheLineButNotTheRecords) {
 
 TEST(CommandLineProcess, AnUnwritableSettingsFolderKeepsTheStoreAsItWas) {
   if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
-  for (const std::string& stored : {std::string(R"({"totalFreed": 5.0})"), std::string("{damaged")}) {
+  for (const std::string& stored : {std::string(R"({"totalFreed": 5.0})"), std::string("{damaged}")}) {
     ScratchWorld world(Reach::Unprivileged);
     const std::string folder = std::filesystem::path(Cz::settingsFile()).parent_path();
     testing_support::writeText(Cz::settingsFile(), stored);
     giveToNobody(world);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     const Outcome o = run(world, {"--clean"}, true);
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
+    // A damaged file whose settings all read still cleans, and says it is damaged.
+    const bool damaged = stored == "{damaged}";
+    EXPECT_EQ(o.status, damaged ? 1 : 0);
+    EXPECT_EQ(o.err, damaged ? "tavrin：设置文件已损坏，但其中的设置都读得出来；下次保存设置时改写它，原文件留在旁边：" +
+                                   Cz::settingsFile() + "\n"
+                             : "");
     EXPECT_TRUE(o.out.starts_with("释放 ")) << o.out;
     // Neither replaced nor moved aside: there is nowhere to put a new file.
     EXPECT_EQ(readText(Cz::settingsFile()), stored);
@@ -464,15 +468,15 @@ TEST(CommandLineProcess, ASettingsFileNestedTooDeepIsKeptAsideAndTheCleanStillRe
                               std::string(kLevels, ']') + "}";
   testing_support::writeText(Cz::settingsFile(), hostile);
   const json s = statusOf(world);
-  EXPECT_EQ(s["totalFreed"], 0) << "the whole file reads as damaged";
+  EXPECT_EQ(s["totalFreed"], 5) << "what reads whole of a damaged file is kept";
   EXPECT_EQ(s["scheduleHours"], 6);
 
   const Outcome o = run(world, {"--clean"});
-  ASSERT_EQ(o.status, 0);
-  EXPECT_EQ(o.err, "");
+  ASSERT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "tavrin：设置文件已损坏，这几项读不出来，按默认值处理：x。文件：" + Cz::settingsFile() + "\n");
   const std::int64_t freed = seeded.bytesThatGo();
   EXPECT_TRUE(o.out.starts_with("释放 " + Cleaner::fmt(freed) + "\n")) << o.out;
-  EXPECT_EQ(Cz::totalFreed(), freed);
+  EXPECT_EQ(Cz::totalFreed(), 5 + freed);
   EXPECT_EQ(Cz::history().size(), 1u);
   EXPECT_TRUE(Cz::lastAuto().has_value());
   std::vector<std::string> keptAside;

@@ -103,7 +103,6 @@ TEST_F(DamagedKeep, EveryEntryThatCanBeMadeOutIsKeptAndCarriedIntoTheNextFile) {
        list({kKept, kAdded})},
       {R"({keep: ["K"]})", {kKept}, list({kKept}), list({kKept, kAdded})},
       {R"({"keep": ["~/Library/Caches/h\u0066"],})", {kKept}, list({kKept}), list({kKept, kAdded})},
-      {R"({"keep": ["K"], "scheduleHours": 1)", {kKept}, list({kKept}), list({kKept, kAdded})},
       {R"({"keep": ["K"], "x": )" + std::string(100, '[') + std::string(100, ']') + "}", {kKept},
        list({kKept}), list({kKept, kAdded})},
       // Damaged, with no keep list to keep.
@@ -186,7 +185,8 @@ TEST_F(DamagedKeep, ASettingsFileThatIsNoRegularFileOrIsTooLargeIsNeverAnEmptyKe
       {Thing::Fifo, true, {}},
       {Thing::LinkToZero, true, {}},
       {Thing::Folder, true, {}},
-      // What was read holds the keep list whole; the rest cannot change it.
+      // What was read holds the keep list whole; the rest cannot change it. But the
+      // selection may be in the part never read, so no clean runs either way.
       {Thing::LargeWithKeep, false, {kKept}},
       {Thing::LargeWithout, true, {}},
   };
@@ -210,9 +210,9 @@ TEST_F(DamagedKeep, ASettingsFileThatIsNoRegularFileOrIsTooLargeIsNeverAnEmptyKe
       const Cz::KeepReading reading = Cz::keepReading();
       return reading.lost == c.lost && reading.entries == c.keep;
     }));
-    EXPECT_EQ(Cz::doClean("手动").has_value(), !c.lost);
+    EXPECT_FALSE(Cz::doClean("手动").has_value());
     EXPECT_TRUE(exists(keptFolder()));
-    EXPECT_EQ(exists(otherFolder()), c.lost);
+    EXPECT_TRUE(exists(otherFolder()));
     plantOldFolders();
     for (const std::string& copy : damagedCopies()) fs::remove_all(copy);
   }

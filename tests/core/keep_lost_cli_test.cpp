@@ -76,20 +76,22 @@ void place(Settings settings, const std::string& path) {
 }
 
 TEST(KeepLostCommandLine, NoCleanOrPreviewRunsWithoutTheKeepListAndNothingWaitsOrGrows) {
+  enum class Says { Nothing, KeepLost, Readable };
   const struct {
     Settings settings;
     std::string option;
-    int status;
-    bool refused;  // says so on standard error, naming the file, and removes nothing
+    Says says;     // on standard error, naming the file, with status 1
+    bool cleans;
   } cases[] = {
-      {Settings::Fifo, "--status", 0, false},     {Settings::Fifo, "--check", 0, false},
-      {Settings::Fifo, "--clean", 1, true},       {Settings::Fifo, "--preview", 1, true},
-      {Settings::LinkToZero, "--status", 0, false}, {Settings::LinkToZero, "--check", 0, false},
-      {Settings::LinkToZero, "--clean", 1, true}, {Settings::LinkToZero, "--preview", 1, true},
-      {Settings::KeepUnquoted, "--clean", 1, true}, {Settings::KeepUnquoted, "--preview", 1, true},
-      {Settings::KeepCutOff, "--clean", 1, true}, {Settings::KeepCutOff, "--preview", 1, true},
-      // What can be read whole is kept, and the clean runs.
-      {Settings::TrailingComma, "--clean", 0, false},
+      {Settings::Fifo, "--status", Says::Nothing, false},       {Settings::Fifo, "--check", Says::KeepLost, false},
+      {Settings::Fifo, "--clean", Says::KeepLost, false},       {Settings::Fifo, "--preview", Says::KeepLost, false},
+      {Settings::LinkToZero, "--status", Says::Nothing, false}, {Settings::LinkToZero, "--check", Says::KeepLost, false},
+      {Settings::LinkToZero, "--clean", Says::KeepLost, false}, {Settings::LinkToZero, "--preview", Says::KeepLost, false},
+      {Settings::KeepUnquoted, "--clean", Says::KeepLost, false},
+      {Settings::KeepUnquoted, "--preview", Says::KeepLost, false},
+      {Settings::KeepCutOff, "--clean", Says::KeepLost, false}, {Settings::KeepCutOff, "--preview", Says::KeepLost, false},
+      // What can be read whole is kept, and the clean runs; the damage is still told.
+      {Settings::TrailingComma, "--clean", Says::Readable, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.settings)) + " " + c.option);
@@ -104,18 +106,21 @@ TEST(KeepLostCommandLine, NoCleanOrPreviewRunsWithoutTheKeepListAndNothingWaitsO
     place(c.settings, Cz::settingsFile());
 
     const Finished run = runTavrin(world, c.option);
-    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.status, c.says == Says::Nothing ? 0 : 1) << run.err;
     EXPECT_LT(run.took, std::chrono::seconds(10));
     EXPECT_LT(run.peakKiB, 64 * 1024);
     EXPECT_TRUE(exists(kept));
-    if (c.refused) {
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "tavrin：设置文件已损坏，保留列表读不出来，为安全起见不清理：" +
-                             Cz::settingsFile() + "\n");
-      EXPECT_TRUE(exists(other));
-    } else {
-      EXPECT_EQ(run.err, "");
-      EXPECT_EQ(exists(other), c.option != "--clean");
+    EXPECT_EQ(exists(other), !c.cleans);
+    switch (c.says) {
+      case Says::Nothing: EXPECT_EQ(run.err, ""); break;
+      case Says::KeepLost:
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tavrin：设置文件已损坏，保留列表读不出来，为安全起见不清理：" + Cz::settingsFile() + "\n");
+        break;
+      case Says::Readable:
+        EXPECT_EQ(run.err, "tavrin：设置文件已损坏，但其中的设置都读得出来；下次保存设置时改写它，原文件留在旁边：" +
+                               Cz::settingsFile() + "\n");
+        break;
     }
   }
 }

@@ -135,13 +135,21 @@ TEST(Settings, BooleansAndTheirAbsentReadings) {
 }
 
 TEST(Settings, UnusableCategoryMapsAreReplacedByTheDefaults) {
-  for (const char* stored : {"{}", R"({"caches": 1})", R"({"caches": false, "logs": "no"})",
-                             "[true]", R"("caches")", "null"}) {
+  for (const char* stored : {"{}", R"({"caches": 1})", "[true]", R"("caches")", "null"}) {
     ScratchWorld world;
     storeFile(json{{"cats", json::parse(stored)}, {"scheduleOn", true}});
     EXPECT_EQ(Cz::cats(), Cz::defaultCats()) << stored;
     EXPECT_EQ(storedFile(), json({{"cats", Cz::defaultCats()}, {"scheduleOn", true}})) << stored;
   }
+}
+
+TEST(Settings, ASwitchOfAnotherKindReadsAsOnAndLeavesTheOthersAsStored) {
+  ScratchWorld world;
+  storeFile(json{{"cats", json::parse(R"({"trash": false, "logs": "no"})")}});
+  EXPECT_EQ(Cz::cats(), (Cz::CatMap{{"trash", false}}));
+  const Cleaner::Config c = Cz::cleanConfig();
+  EXPECT_FALSE(c.trash);
+  EXPECT_TRUE(c.logs && c.caches);
 }
 
 TEST(Settings, AStoredSelectionIsReadAsItIsAndMissingKeysCleanAsOn) {

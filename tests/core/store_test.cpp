@@ -51,7 +51,7 @@ std::string storeOfDepth(int levels, bool objects) {
 
 TEST(Store, UnreadableContentReadsEmptyAndIsKeptAsideBeforeTheFirstWrite) {
   for (const std::string& damaged :
-       {std::string("{\"scheduleOn\": tru"), std::string("[1, 2]"), std::string("42"),
+       {std::string("{\"scheduleOn\": tru}"), std::string("[1, 2]"), std::string("42"),
         std::string("\xff\xfe\x00junk", 7),
         // Nesting deep enough to overflow the stack of a recursive reader or writer, and
         // nesting whose indented form would be thousands of times its own size.

@@ -306,18 +306,22 @@ TEST_F(PreviewTest, AKeepListThatCannotBeReadIsShownAndTheWindowCleansNothingUnt
   EXPECT_EQ(testing_support::readText(Cz::settingsFile()), damaged);
   EXPECT_FALSE(model->keep()->lostText().isEmpty());
 
-  // Mended by hand (a trailing comma is no harm): the next scan clears the message and the
-  // clean keeps what the list names.
-  QSignalSpy cleared(model->keep(), &viewmodel::KeepList::lostTextChanged);
+  // Mended by hand but for a trailing comma: the next scan says the file is still damaged
+  // though everything reads, and the clean keeps what the list names; its records replace
+  // the file, and the message goes.
+  QSignalSpy changed(model->keep(), &viewmodel::KeepList::lostTextChanged);
   testing_support::writeText(Cz::settingsFile(), "{\"keep\": [\"~/Library/Caches/hf\"],}");
   model->preview()->scan();
-  EXPECT_EQ(cleared.count(), 1);
-  EXPECT_TRUE(model->keep()->lostText().isEmpty());
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(model->keep()->lostText().toStdString(),
+            "设置文件已损坏，但其中的设置都读得出来；下次保存设置时改写它，原文件留在旁边：" + Cz::settingsFile());
   model->cleaning()->start();
   ASSERT_TRUE(vm_test::waitUntil([&] { return !model->cleaning()->busy() && !model->preview()->scanning(); }));
   EXPECT_TRUE(exists(cache));
   EXPECT_EQ(Cz::keep(), std::vector<std::string>{"~/Library/Caches/hf"});
   EXPECT_EQ(Cz::history().size(), 1u);
+  model->preview()->scan();
+  EXPECT_TRUE(model->keep()->lostText().isEmpty());
 }
 
 TEST(PreviewItemsAge, SaysHowLongAgo) {
