@@ -65,23 +65,55 @@ std::vector<std::filesystem::path> siblings(const std::string& path,
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-// Removes all but the newest kDamagedCopies copies: a file that keeps being damaged (a
-// program that writes it badly) must not fill the folder. Their names sort by their time.
-void pruneDamagedCopies(const std::string& path) {
-  const std::string prefix = fileName(path) + ".damaged-";
+bool isDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+}
+
+// A damaged copy is "<store>.damaged-<UTC time>", then "-1", "-2", … for later copies of
+// the same second: its place in time is the time, then that number.
+std::pair<std::string, unsigned long> copyOrder(const std::string& name, const std::string& prefix) {
+  const std::string rest = name.substr(prefix.size());
+  const std::size_t dash = rest.rfind('-');
+  if (dash != std::string::npos && dash > 0 && rest[dash - 1] == 'Z' &&
+      isDigits(std::string_view(rest).substr(dash + 1)) && rest.size() - dash <= 10)
+    return {rest.substr(0, dash), std::stoul(rest.substr(dash + 1))};
+  return {rest, 0};
+}
+
+std::string copyPrefix(const std::string& path) { return fileName(path) + ".damaged-"; }
+
+// The damaged copies beside the store, oldest first.
+std::vector<std::filesystem::path> damagedCopies(const std::string& path) {
+  const std::string prefix = copyPrefix(path);
   std::vector<std::filesystem::path> copies =
       siblings(path, [&](std::string_view name) { return name.starts_with(prefix); });
-  if (copies.size() <= kDamagedCopies) return;
-  std::sort(copies.begin(), copies.end());
+  std::sort(copies.begin(), copies.end(), [&](const auto& a, const auto& b) {
+    return copyOrder(a.filename().string(), prefix) < copyOrder(b.filename().string(), prefix);
+  });
+  return copies;
+}
+
+// Removes all but the newest kDamagedCopies copies: a file that keeps being damaged (a
+// program that writes it badly) must not fill the folder.
+void pruneDamagedCopies(const std::string& path) {
+  const std::vector<std::filesystem::path> copies = damagedCopies(path);
   for (std::size_t i = 0; i + kDamagedCopies < copies.size(); ++i) ::unlink(copies[i].c_str());
 }
 
-// Moves the store to a damaged copy's name, never over an earlier copy.
+// Moves the store to a damaged copy's name after every copy there is, never over one.
 bool moveAside(const std::string& path) {
   std::string stamp = dates::toIso8601(platform::now(), false);
   std::erase(stamp, ':');  // colons are awkward in file names on several systems
   const std::string base = path + ".damaged-" + stamp;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
+  unsigned long first = 0;
+  const std::vector<std::filesystem::path> copies = damagedCopies(path);
+  if (!copies.empty()) {
+    const auto [newest, number] = copyOrder(copies.back().filename().string(), copyPrefix(path));
+    if (newest == stamp) first = number + 1;
+  }
+  for (unsigned long attempt = first; attempt < first + 1000; ++attempt) {
     const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
     // link(2) fails rather than replace an existing name; rename(2) would replace it.
     if (::link(path.c_str(), target.c_str()) == 0) {
@@ -118,12 +150,6 @@ std::uint64_t digest(std::string_view bytes) {
 std::string tempName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
-
-bool isDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
 }
 
 // Whether `name` is exactly a name that tempName() gives beside the store `storeName`.

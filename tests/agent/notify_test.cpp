@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,91 @@ TEST_F(NotifyInProcess, StaysSilentAfterACleanThatFreedNothingAboveTheThreshold)
   Cz::setThresholdPct(10);
   EXPECT_TRUE(bodies({1004, 10000}).empty());  // 10.04 %: above, though it reads "10.0"
   EXPECT_EQ(Cz::history().size(), 1u);
+}
+
+// "Still low" once: with the threshold at 10 % and nothing left to free, each check cleans
+// and frees nothing, and says so only when the share fell a point further or came back
+// after rising above the threshold.
+TEST_F(NotifyInProcess, SpaceStillLowIsToldOnceUntilItChanges) {
+  Cz::setThresholdOn(true);
+  Cz::setThresholdPct(10);
+  const struct {
+    Cleaner::DiskInfo disk;
+    std::size_t told;  // notifications so far
+  } checks[] = {
+      {{100, 1000}, 1},  // 10.0 %: low, told
+      {{100, 1000}, 1},  // the same: nothing new
+      {{95, 1000}, 1},   // 9.5 %: half a point lower is no news
+      {{90, 1000}, 2},   // 9.0 %: a point lower than told
+      {{200, 1000}, 2},  // 20 %: above, no clean
+      {{90, 1000}, 3},   // low again
+  };
+  for (const auto& c : checks) {
+    SCOPED_TRACE(c.disk.free);
+    EXPECT_EQ(bodies(c.disk).size(), c.told);
+  }
+  EXPECT_EQ(bus.notifications().back()["body"], "释放 0 字节，可用空间 9.0%\n可用空间仍然不足");
+  EXPECT_TRUE(exists(Cz::toldFile()));
+  const std::set<std::string> settingsAndRecords = {"scheduleOn", "scheduleHours", "thresholdOn", "thresholdPct",
+                                                    "launchAtLogin", "cats", "lastAutoRun", "totalFreed",
+                                                    "history", "lastReport"};
+  const nlohmann::json stored = nlohmann::json::parse(testing_support::readText(Cz::settingsFile()));
+  for (const auto& [key, value] : stored.items()) EXPECT_TRUE(settingsAndRecords.contains(key)) << key;
+}
+
+// A damaged settings file that no clean can run from: each check says so on standard
+// error, but the log's refusal and the notification come once for each damage.
+TEST_F(NotifyInProcess, ADamagedSettingsFileIsLoggedAndNotifiedOncePerDamage) {
+  const std::string damaged = R"({"thresholdOn": true, "thresholdPct": 50, "keep": ["~/a", "~/b)";
+  for (const std::string& text : {damaged, damaged, damaged + " ", damaged + " "}) {
+    testing_support::writeText(Cz::settingsFile(), text);
+    bodies({10, 100});
+  }
+  const std::string said = Cz::runCheck([] { return Cleaner::DiskInfo{10, 100}; });
+  EXPECT_EQ(said, "设置文件已损坏，保留列表读不出来，为安全起见不清理：" + Cz::settingsFile());
+  const std::vector<nlohmann::json> sent = bus.notifications();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0]["summary"], "Tavrin 的设置文件已损坏");
+  EXPECT_EQ(sent[0]["body"], said);
+  std::size_t refusals = 0;
+  for (const std::string& line : logLines()) {
+    EXPECT_TRUE(line.ends_with("] 清理（空间不足（可用 10.0% ≤ 50%））：" + said)) << line;
+    ++refusals;
+  }
+  EXPECT_EQ(refusals, 2u);
+  EXPECT_TRUE(Cz::history().empty());
+  EXPECT_EQ(testing_support::readText(Cz::settingsFile()), damaged + " ") << "the file stays for the user to mend";
+}
+
+// A service that answers with a forged log line, with an error too large for a line, or
+// with a flood of calls: the log holds the clean's record alone, standard error one short
+// line without a terminal escape, and the check is over within its deadline (a flood kept
+// it 25 s before).
+TEST_F(Notify, AHostileServiceCanNeitherWriteTheLogNorHoldTheCheck) {
+  agent_test::EnvVar path{"PATH", fakeBin + ":/usr/bin:/bin"};
+  Cz::setThresholdOn(true);
+  Cz::setThresholdPct(10);
+  for (const char* mode : {"forge", "huge", "flood"}) {
+    SCOPED_TRACE(mode);
+    const agent_test::PrivateSessionBus hostile(world.base(), world.base() + "/bus-" + mode, mode);
+    agent_test::EnvVar address{"DBUS_SESSION_BUS_ADDRESS", hostile.address()};
+    testing_support::writeText(Cz::toldFile(), "{}");
+    std::filesystem::remove(Cz::logFile());
+    testing::internal::CaptureStderr();
+    const auto start = steady_clock::now();
+    Cz::runCheck([] { return Cleaner::DiskInfo{10, 100}; });
+    const double seconds = duration<double>(steady_clock::now() - start).count();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(seconds, 4.0) << "2 s on the bus, with time to spare on a loaded machine";
+    EXPECT_TRUE(said.starts_with(std::string("tavrin：") + kNotSent)) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    EXPECT_LT(said.size(), 1000u);
+    EXPECT_EQ(said.find('\x1b'), std::string::npos);
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("清理（空间不足"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("forged"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ std::string configuration(const std::string& socket) {
 
 }  // namespace
 
-PrivateSessionBus::PrivateSessionBus(const std::string& folder, const std::string& socket)
+PrivateSessionBus::PrivateSessionBus(const std::string& folder, const std::string& socket,
+                                     const std::string& hostile)
     : record_(folder + "/notifications.jsonl") {
   testing_support::makeDirs(socket.substr(0, socket.rfind('/')));
   const std::string config = folder + "/session-bus.conf";
@@ -98,7 +99,9 @@ PrivateSessionBus::PrivateSessionBus(const std::string& folder, const std::strin
   address_ = daemon.firstLine;
   env["DBUS_SESSION_BUS_ADDRESS"] = address_;
   try {
-    const Started service = startReadingLine({TAVRIN_NOTIFICATION_SERVER, record_}, env);
+    std::vector<std::string> argv = {TAVRIN_NOTIFICATION_SERVER, record_};
+    if (!hostile.empty()) argv.push_back(hostile);
+    const Started service = startReadingLine(argv, env);
     service_ = service.pid;
   } catch (...) {
     stop(daemon_);

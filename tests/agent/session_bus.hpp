@@ -16,7 +16,8 @@ class PrivateSessionBus {
  public:
   // Starts the bus listening on `socket` and the service on it; writes its configuration
   // and the service's record in `folder`. Throws when either does not come up in time.
-  PrivateSessionBus(const std::string& folder, const std::string& socket);
+  // A `hostile` mode makes the service misbehave as notification_server.cpp says.
+  PrivateSessionBus(const std::string& folder, const std::string& socket, const std::string& hostile = "");
   // Ends the service and the bus, the two processes it started.
   ~PrivateSessionBus();
   PrivateSessionBus(const PrivateSessionBus&) = delete;

@@ -344,6 +344,25 @@ TEST(CommandLineProcess, AnUnwritableLogFolderLosesTheLineButNotTheRecords) {
   EXPECT_TRUE(Cz::lastAuto().has_value());
 }
 
+// Another user's lock file in its place (root's, mode 0600): the user cannot take the lock,
+// so no edit of the keep list and no clean's records go ahead without it.
+TEST(CommandLineProcess, ALockFileOfAnotherUserRefusesTheEditAndTheRecords) {
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
+  ScratchWorld world(Reach::Unprivileged);
+  const std::string before = R"({"keep": ["/x"]})";
+  testing_support::writeText(Cz::settingsFile(), before);
+  giveToNobody(world);
+  const std::string lock = Cz::settingsFile() + ".lock";
+  testing_support::writeText(lock, "");
+  ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+  const Outcome edit = run(world, {"--keep", "/y"}, true);
+  EXPECT_EQ(edit.status, 1);
+  EXPECT_EQ(edit.err, "tavrin：设置文件写不进去，保留列表没有改：" + Cz::settingsFile() + "\n");
+  const Outcome clean = run(world, {"--clean"}, true);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(readText(Cz::settingsFile()), before);
+}
+
 TEST(CommandLineProcess, AnUnwritableSettingsFolderKeepsTheStoreAsItWas) {
   if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
   for (const std::string& stored : {std::string(R"({"totalFreed": 5.0})"), std::string("{damaged}")}) {

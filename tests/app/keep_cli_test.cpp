@@ -147,4 +147,22 @@ TEST(KeepCommandLine, EachCaseLeavesTheListItAsksFor) {
   }
 }
 
+// Without the store's lock, an edit could lose another process's: a lock file that cannot
+// be opened in its place refuses the edit instead of going on without it.
+TEST(KeepCommandLine, AnEditWhoseLockCannotBeTakenChangesNothingAndSaysSo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--keep", "/y"}, std::vector<std::string>{"--forget", "/x"}}) {
+    SCOPED_TRACE(args[0]);
+    const testing_support::ScratchWorld world;
+    const std::string file = Cz::settingsFile();
+    const std::string before = R"({"keep": ["/x"]})";
+    testing_support::writeText(file, before);
+    testing_support::makeDirs(file + ".lock");
+    const Ran run = tavrin(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tavrin：设置文件写不进去，保留列表没有改：" + file + "\n");
+    EXPECT_EQ(readText(file), before);
+  }
+}
+
 }  // namespace

@@ -28,4 +28,20 @@ TEST(PathText, EscapesWhatCouldBeMisreadAndNothingElse) {
   }
 }
 
+TEST(PathText, OneLineEndsNoLineAndKeepsWithinItsBound) {
+  const struct {
+    std::string text;
+    std::size_t limit;
+    const char* shown;
+  } cases[] = {
+      {"x\n[2027-01-05 03:00:00] forged\x1b[31m", 100, "x\\n[2027-01-05 03:00:00] forged\\x1B[31m"},
+      {"C:\\path\\as is", 100, "C:\\path\\as is"},  // a backslash stays: escaped paths inside keep their form
+      {"\xe2\x80\xa8line separator", 100, "\xe2\x80\xa8line separator"},
+      {"abcdef", 4, "abcd…"},
+      {"下载下载", 7, "下载…"},     // cut between characters, never inside one
+      {"\n\n\n", 5, "\\n\\n…"},  // the bound counts what is written
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cz::oneLine(c.text, c.limit), c.shown) << c.shown;
+}
+
 }  // namespace

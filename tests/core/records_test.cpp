@@ -70,6 +70,17 @@ TEST_F(Records, TheFirstLogLineCreatesTheFileAndItsFolderTheNextAppends) {
             "[2026-12-21 07:05:00] 第一行\n[2026-12-21 07:06:01] second\n");
 }
 
+TEST_F(Records, ALogLineIsOneLineOfABoundedLengthWhateverItsMessageHolds) {
+  Cz::log("a\n[2026-12-21 07:05:00] 清理（定时（每 6 小时））：释放 999 GB\r\x1b]0;x\x07");
+  Cz::log(std::string(std::size_t{60} << 20, 'x'));
+  const std::string log = readText(Cz::logFile());
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  EXPECT_EQ(log.find('\r'), std::string::npos);
+  EXPECT_LT(log.size(), 2 * Cz::kLogLineLimit);
+  EXPECT_TRUE(log.starts_with("[2026-12-21 07:05:00] a\\n[2026-12-21 07:05:00] ")) << log;
+}
+
 TEST_F(Records, ALogThatIsAFifoWithoutAReaderLosesTheLineAtOnce) {
   testing_support::makeDirs(std::filesystem::path(Cz::logFile()).parent_path());
   ASSERT_EQ(mkfifo(Cz::logFile().c_str(), 0600), 0);
