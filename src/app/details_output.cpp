@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cleaner/bytes.hpp"
 #include "core/decimal_text.hpp"
 #include "core/path_text.hpp"
 #include "core/why_text.hpp"
@@ -101,7 +102,7 @@ void TextPreview::end(const Cleaner::CategoryResult& result) {
   batches_.flush();
   blocks_.back().line = categoryLine(result.name, result.freed);
   blocks_.back().to = spool_.size();
-  freed_ += result.freed;
+  Cleaner::addBytes(freed_, result.freed);
 }
 
 void TextPreview::item(const Cleaner::Item& item) {

@@ -1,6 +1,7 @@
 // The five categories that are plain sweeps over fixed folders with fixed age limits, and
 // on Linux the folders that Linux keeps for the same things.
 #include "cleaner/categories.hpp"
+#include "cleaner/bytes.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/desktop_trash.hpp"
 #include "cleaner/folders.hpp"
@@ -29,7 +30,7 @@ std::int64_t cleanFlatpakCaches(const detail::Context& context, int days) {
   for (const platform::DirEntry& entry : detail::entriesOf(apps)) {
     if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
     const detail::SweptFolder app = detail::openBelow(apps, entry.name);
-    if (app) freed += detail::sweepOldTrees(context, detail::openBelow(app, "cache"), days, 2);
+    if (app) addBytes(freed, detail::sweepOldTrees(context, detail::openBelow(app, "cache"), days, 2));
   }
   return freed;
 }
@@ -41,9 +42,9 @@ CategoryResult detail::cleanUserCaches(const Context& context, int days) {
   if (onLinux()) {
     // Applications write deep inside these while their own folders keep an old time, so
     // only a tree untouched as a whole is old.
-    freed += cleanOldTrees(context, folders::cache(), days, 2);
+    addBytes(freed, cleanOldTrees(context, folders::cache(), days, 2));
     try {
-      freed += cleanFlatpakCaches(context, days);
+      addBytes(freed, cleanFlatpakCaches(context, days));
     } catch (...) {  // out of memory: keep what went
     }
   }
@@ -53,7 +54,7 @@ CategoryResult detail::cleanUserCaches(const Context& context, int days) {
 CategoryResult detail::cleanLogs(const Context& context, int days) {
   std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kLogs), days, 2);
   // Crash reports pile up fastest; after the general limit they get a shorter one.
-  freed += cleanOldChildren(context, homeFolder(folders::kCrashReports), ages::kCrashReports, 1);
+  addBytes(freed, cleanOldChildren(context, homeFolder(folders::kCrashReports), ages::kCrashReports, 1));
   return {TR_NOOP("日志"), freed};
 }
 
@@ -64,8 +65,8 @@ CategoryResult detail::cleanTrash(const Context& context, int days) {
     const SweptFolder home = openSwept(folders::swept(folders::desktopTrash()));
     std::vector<platform::FolderId> swept;
     if (home) swept.push_back(home.id);
-    freed += sweepDesktopTrash(context, home, days, platform::dataHome());
-    freed += sweepMountTrashes(context, days, std::move(swept));
+    addBytes(freed, sweepDesktopTrash(context, home, days, platform::dataHome()));
+    addBytes(freed, sweepMountTrashes(context, days, std::move(swept)));
   }
   return {TR_NOOP("废纸篓"), freed};
 }
@@ -75,16 +76,16 @@ CategoryResult detail::cleanTemp(const Context& context) {
   // running programs and stay.
   std::int64_t freed =
       cleanOldFiles(context, systemFolder(folders::kVarFolders), ages::kLargeTempFiles, kLargeTempFile);
-  freed += cleanOldChildren(context, folders::temp(), ages::kTemp, 1);
-  freed += cleanOldChildren(context, systemFolder(folders::kPrivateTmp), ages::kTemp, 1);
+  addBytes(freed, cleanOldChildren(context, folders::temp(), ages::kTemp, 1));
+  addBytes(freed, cleanOldChildren(context, systemFolder(folders::kPrivateTmp), ages::kTemp, 1));
   // The system's own age for /var/tmp, which keeps what should survive a reboot.
-  if (onLinux()) freed += cleanOldTrees(context, systemFolder(folders::kVarTmp), ages::kVarTmp, 1);
+  if (onLinux()) addBytes(freed, cleanOldTrees(context, systemFolder(folders::kVarTmp), ages::kVarTmp, 1));
   return {TR_NOOP("系统临时文件"), freed};
 }
 
 CategoryResult detail::cleanXcode(const Context& context) {
   std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kDerivedData), ages::kDerivedData, 1);
-  freed += cleanOldChildren(context, homeFolder(folders::kSimulatorCaches), ages::kSimulatorCaches, 1);
+  addBytes(freed, cleanOldChildren(context, homeFolder(folders::kSimulatorCaches), ages::kSimulatorCaches, 1));
   return {TR_NOOP("开发缓存（Xcode）"), freed};
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cleaner/desktop_trash.hpp"
+#include "cleaner/bytes.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
@@ -114,9 +115,9 @@ std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
     if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat st;
     if (::fstatat(top.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    freed += Remover(context, top.scope)
+    addBytes(freed, Remover(context, top.scope)
                  .remove({top.fd.get(), top.path, entry.name.c_str()}, platform::EntryType::File, &st)
-                 .bytes;
+                 .bytes);
   }
   return freed;
 }
@@ -156,9 +157,9 @@ class TrashedItems final : public Rules {
       if (::fstatat(info_.fd.get(), info.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
         const Removal ofInfo =
             Remover(context_, info_.scope).take({info_.fd.get(), info_.path, info.c_str()}, platform::EntryType::File, &st);
-        whole.bytes += ofInfo.bytes;
+        addBytes(whole.bytes, ofInfo.bytes);
         whole.gone = ofInfo.gone;
-        infoBytes_ += ofInfo.bytes;
+        addBytes(infoBytes_, ofInfo.bytes);
       }
       std::lock_guard<std::mutex> guard(lock_);
       gone_.insert(name);
@@ -262,9 +263,12 @@ std::int64_t sweepDesktopTrash(const Context& context, const SweptFolder& top, i
     // The items first, all in one walk, each with its info file.
     const TrashedItems items(context, files.scope, info, cutoff, base);
     SweptFolder walked = again(files);
-    if (walked) freed += walkSwept(context, std::move(walked), items) + items.infoBytes();
-    if (SweptFolder infos = again(info)) freed += walkSwept(context, std::move(infos), OrphanedInfo(files, info.scope, cutoff, base));
-    freed += removeStaleSizes(context, top);
+    if (walked) {
+      addBytes(freed, walkSwept(context, std::move(walked), items));
+      addBytes(freed, items.infoBytes());  // counted by the walk, so only after it
+    }
+    if (SweptFolder infos = again(info)) addBytes(freed, walkSwept(context, std::move(infos), OrphanedInfo(files, info.scope, cutoff, base)));
+    addBytes(freed, removeStaleSizes(context, top));
     if (const std::set<std::string> gone = items.gone(); !gone.empty() && !context.dryRun())
       dropSizes(top.fd.get(), top.scope, gone);
   } catch (...) {  // out of memory: keep what went

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cleaner/bytes.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/categories.hpp"
 #include "cleaner/context.hpp"
@@ -63,18 +64,18 @@ void updateJunk(const detail::Context& context, std::int64_t& freed) {
     for (const platform::DirEntry& entry : detail::entriesOf(open)) {
       if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
       const detail::SweptFolder app = detail::openBelow(open, entry.name);
-      if (app) freed += removeEntry(context, app, "org.sparkle-project.Sparkle");
+      if (app) addBytes(freed, removeEntry(context, app, "org.sparkle-project.Sparkle"));
     }
   }
   if (!caches.empty())
     for (const std::string& path :
          {caches + "/com.tencent.workbuddy.mac.BundleMigration", caches + "/com.tencent.wechat.copy"})
-      freed += removePath(context, path);
-  if (!support.empty()) freed += removePath(context, support + "/Grok Bot/sand-update-kept");
+      addBytes(freed, removePath(context, path));
+  if (!support.empty()) addBytes(freed, removePath(context, support + "/Grok Bot/sand-update-kept"));
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
   if (const detail::SweptFolder citro = detail::openSwept(folders::swept(folders::inHome(folders::kCitroLabs)))) {
     for (const platform::DirEntry& entry : detail::entriesOf(citro))
-      if (lowerAscii(entry.name).find("update") != std::string::npos) freed += removeEntry(context, citro, entry.name);
+      if (lowerAscii(entry.name).find("update") != std::string::npos) addBytes(freed, removeEntry(context, citro, entry.name));
   }
 }
 
@@ -106,7 +107,7 @@ std::optional<Why> keptInstaller(const detail::Scope& scope, const struct stat* 
 // installers and archives after their own fixed age, whatever the argument says.
 void oldDownloadsIn(const detail::Context& context, const std::string& folder, int days, std::int64_t& freed) {
   if (folder.empty()) return;
-  freed += detail::cleanOldChildren(context, folders::swept(std::string(folder).append(folders::kHollent)), days, 1);
+  addBytes(freed, detail::cleanOldChildren(context, folders::swept(std::string(folder).append(folders::kHollent)), days, 1));
   if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(ages::kInstallers);
     const detail::Remover remover(context, downloads.scope);
@@ -126,7 +127,7 @@ void oldDownloadsIn(const detail::Context& context, const std::string& folder, i
         remover.skipped(at, *why);
         continue;
       }
-      freed += remover.remove(at, entry.type, known ? &st : nullptr).bytes;
+      addBytes(freed, remover.remove(at, entry.type, known ? &st : nullptr).bytes);
     }
   }
 }
@@ -157,7 +158,7 @@ void oldDownloads(const detail::Context& context, int days, std::int64_t& freed)
         remover.skipped(at, Why::Young);
         continue;
       }
-      freed += remover.remove(at, entry.type, &st).bytes;
+      addBytes(freed, remover.remove(at, entry.type, &st).bytes);
     }
   }
 }

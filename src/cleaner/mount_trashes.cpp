@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/bytes.hpp"
 #include "cleaner/desktop_trash.hpp"
 #include "cleaner/folder.hpp"
 #include "platform/mounts.hpp"
@@ -41,7 +42,7 @@ std::int64_t sweepMountTrashes(const Context& context, int days, std::vector<pla
       for (const SweptFolder& trash : trashesAt(mount)) {
         if (std::find(swept.begin(), swept.end(), trash.id) != swept.end()) continue;
         swept.push_back(trash.id);
-        freed += sweepDesktopTrash(context, trash, days, mount.point);
+        addBytes(freed, sweepDesktopTrash(context, trash, days, mount.point));
       }
     }
   } catch (...) {  // out of memory: keep what went

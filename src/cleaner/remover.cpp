@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "cleaner/bytes.hpp"
 #include "cleaner/foresight.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/trash_info.hpp"
@@ -107,11 +108,11 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, bool shared, st
       resisted(at, whyOf(refusal), refusal);
       return false;
     }
-    if (seen.haveStat) bytes += freedBy(seen.st);
+    if (seen.haveStat) addBytes(bytes, freedBy(seen.st));
     return true;
   }
   if (::unlinkat(at.dir, at.name, 0) == 0) {
-    if (seen.haveStat) bytes += freedBy(seen.st);
+    if (seen.haveStat) addBytes(bytes, freedBy(seen.st));
     return true;
   }
   if (errno == ENOENT) return true;  // someone else removed it: done, but not by us

@@ -2,6 +2,7 @@
 // one line each, and with details every item and every entry that resisted.
 #include <iterator>
 
+#include "cleaner/bytes.hpp"
 #include "cleaner/category_table.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/context.hpp"
@@ -20,7 +21,7 @@ CleanReport runCategories(const Config& config, const detail::Context& context, 
       const CategoryResult result = category.clean(context);
       if (listener) listener->end(result);
       report.lines.push_back(reportLine(result.name, result.freed));
-      report.freed += result.freed;
+      addBytes(report.freed, result.freed);
     }
   } catch (...) {
     // Out of memory while building a line: report what was gathered so far.
@@ -50,7 +51,7 @@ void DetailsListener::end(const CategoryResult& result) {
   batches_.flush();
   details_.categories.back().name = result.name;
   details_.categories.back().bytes = result.freed;
-  details_.freed += result.freed;
+  addBytes(details_.freed, result.freed);
 }
 
 void DetailsListener::item(const Item& item) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "cleaner/bytes.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/walk.hpp"
 
@@ -30,7 +31,7 @@ void Walk::visit(Folder& folder, Sink& sink) {
   }
   if (sink.batch) queue(folder, std::move(sink.batch), sink);
   if (folder.task == Task::TakeApart) add(folder, bytes);
-  else bytes_.fetch_add(bytes);
+  else addBytes(bytes_, bytes);
 }
 
 void Walk::judge(Folder& folder, const Place& at, EntryType type, Sink& sink, std::int64_t& bytes) {
@@ -39,7 +40,7 @@ void Walk::judge(Folder& folder, const Place& at, EntryType type, Sink& sink, st
     case Verdict::What::Skip:
       if (verdict.why) remover_.skipped(at, *verdict.why);
       break;
-    case Verdict::What::Count: bytes += verdict.st.st_size; break;
+    case Verdict::What::Count: addBytes(bytes, verdict.st.st_size); break;
     case Verdict::What::Enter: enter(folder, at.name, verdict.expect, sink); break;
     case Verdict::What::Remove:
       handOver(folder, at, type, verdict.haveStat ? &verdict.st : nullptr, sink, bytes);
@@ -103,7 +104,7 @@ void Walk::removeNow(Folder& folder, const Place& at, const Look& seen, std::int
   const Below below{remover_.guardsItem(at), false};
   const Entered step = remover_.handle(at, seen, below, std::nullopt, removal.bytes);
   removal.gone = step.step == Step::Done;
-  bytes += removal.bytes;
+  addBytes(bytes, removal.bytes);
   rules_->handedOver(remover_, at.path(), at.name, removal, seen);
 }
 

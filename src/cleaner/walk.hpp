@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/bytes.hpp"
 #include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/pool.hpp"
@@ -157,8 +158,8 @@ class Walk {
 
   // What went of a folder being taken apart counts for the walk and for its item.
   void add(Folder& folder, std::int64_t bytes) {
-    bytes_.fetch_add(bytes);
-    if (folder.item) folder.item->itemBytes.fetch_add(bytes);
+    addBytes(bytes_, bytes);
+    if (folder.item) addBytes(folder.item->itemBytes, bytes);
   }
 
   // Opens `folder` by the rule of its task; false when it is not to be walked.

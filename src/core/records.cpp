@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "cleaner/bytes.hpp"
 #include "core/date_codec.hpp"
 #include "core/document.hpp"
 #include "core/identifiers.hpp"
@@ -21,12 +22,6 @@ namespace {
 
 // Local time as the records show it, e.g. "03-07 14:05".
 std::string shortStamp() { return dates::localTime(platform::now(), "%m-%d %H:%M"); }
-
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-  std::int64_t sum;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? INT64_MAX : INT64_MIN;
-}
 
 std::string joined(const std::vector<std::string>& lines, const std::string& separator) {
   std::string out;
@@ -79,7 +74,7 @@ std::optional<CleanReport> recordedClean(const std::string& reason, const CleanS
   // One transaction for all four records, so cleans ending together in several processes
   // each add their bytes and their history entry.
   Store::standard().update([&](doc::Json& d) {
-    doc::setTotalFreed(d, saturatingAdd(doc::totalFreed(d), report.freed));
+    doc::setTotalFreed(d, Cleaner::plusBytes(doc::totalFreed(d), report.freed));
     doc::put(d, kLastAuto, dates::encode(platform::now()));
     doc::put(d, kLastReport, reason + " · " + shortStamp() + " · 释放 " + freed);
     std::vector<std::string> entries = doc::history(d);

@@ -1,5 +1,7 @@
 #include "viewmodel/listing.hpp"
 
+#include "cleaner/bytes.hpp"
+
 namespace viewmodel {
 
 void ListingListener::begin(const std::string& key) {
@@ -12,7 +14,7 @@ void ListingListener::begin(const std::string& key) {
 
 void ListingListener::item(const Cleaner::Item& item) {
   count_.fetch_add(1, std::memory_order_relaxed);
-  bytes_.fetch_add(item.bytes, std::memory_order_relaxed);
+  Cleaner::addBytes(bytes_, item.bytes);
   if (item.bytes < floor_.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> guard(lock_);
   largest_->add(item);

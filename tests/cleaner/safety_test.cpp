@@ -200,6 +200,25 @@ INSTANTIATE_TEST_SUITE_P(All, Mounts,
                                            MountCase{"bind", "mount --bind \"$SRC\""}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// Sparse files claim sizes whose sum passes 2^63 bytes: the total stays at the largest
+// count instead of wrapping (three of 4 EiB made 1.1 TB of a wrapped sum before).
+TEST_F(Safety, TotalsOfSparseFilesSaturateInsteadOfWrapping) {
+  int status = 0;
+  run("unshare -m --propagation private true 2>/dev/null", status);
+  if (status != 0) GTEST_SKIP() << "no private mount namespace here (unshare -m refused)";
+  const std::string dir = folder(home() + "/sparse");
+  const std::string oldStamp = std::to_string(
+      std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count() - 99 * 86400);
+  const std::string script = "set -e; mount -t tmpfs -o size=1m tavrin-test \"$1\" || exit 77; "
+                             "for n in 1 2 3; do truncate -s 4E \"$1/f$n\" || exit 77; done; "
+                             "touch -d @" + oldStamp + " \"$1\"/f*; " + helper(now()) + " size \"$1\"; " +
+                             helper(now()) + " children \"$1\" 7 1; ls \"$1\" | wc -l";
+  const std::string output =
+      run("unshare -m --propagation private sh -c " + quoted(script) + " sh " + quoted(dir) + " 2>&1", status);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot make sparse files here: " << output;
+  EXPECT_EQ(output, "9223372036854775807\n9223372036854775807\n0\n");
+}
+
 // Kernels before 5.8 never report statx's mount-root attribute; there the mount ids tell
 // a bind mount of the same file system. Each case hides the attribute and mounts a folder
 // four levels below a swept folder, inside an entry that goes whole; what is inside the
