@@ -23,11 +23,24 @@ std::vector<SweptFolder> trashesAt(const platform::Mount& mount) {
   if (!top || top.scope.dev != mount.dev) return found;
   const std::string uid = std::to_string(::geteuid());
   // The shared .Trash counts only as its administrator made it: sticky, so that no user
-  // can remove or rename another's folder in it.
-  const SweptFolder shared = openBelow(top, ".Trash");
-  struct stat st;
-  if (shared && ::fstat(shared.fd.get(), &st) == 0 && (st.st_mode & S_ISVTX) != 0)
+  // can remove or rename another's folder in it, and root's or the disk owner's. On a top
+  // that every user can write (a shared data disk) only the user's own entries are in the
+  // top's scope; the administrator's .Trash is the one entry of another user entered
+  // there, as the trash specification intends, and the user's own folder in it the only
+  // thing swept.
+  struct stat topSt, st;
+  if (::fstat(top.fd.get(), &topSt) != 0) return found;
+  Scope administered = top.scope;
+  administered.owner.reset();
+  SweptFolder shared = openBelow(top.fd.get(), ".Trash", administered);
+  if (shared) shared.path = (top.path.ends_with('/') ? top.path : top.path + "/") + ".Trash";
+  const bool administrators = shared && ::fstat(shared.fd.get(), &st) == 0 && (st.st_mode & S_ISVTX) != 0 &&
+                              (st.st_uid == 0 || st.st_uid == topSt.st_uid);
+  if (administrators) {
+    // Its other entries are other users' whatever its mode says.
+    shared.scope.owner = ::geteuid();
     if (SweptFolder own = openBelow(shared, uid); usersOwn(own)) found.push_back(std::move(own));
+  }
   if (SweptFolder own = openBelow(top, ".Trash-" + uid); usersOwn(own)) found.push_back(std::move(own));
   return found;
 }

@@ -202,5 +202,54 @@ TEST_F(MountTrashes, ATrashWhoseTopTheUserCannotReachIsPassedOver) {
   EXPECT_TRUE(exists(tops[1] + "/.Trash-" + nobody + "/info/photo.jpg.trashinfo"));
 }
 
+// A shared data disk: its top every user can write (1777). Root's sticky .Trash is
+// entered and the user's own folder in it swept, as is the user's .Trash-<uid>; a
+// .Trash-<uid> that another user (root) made there, or a .Trash that is not sticky, is not.
+TEST_F(MountTrashes, ASharedDiskYieldsTheTrashOfEachUserInItsAdministeredTrash) {
+  using testing_support::kNobody;
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
+  const testing_support::ScratchWorld reachable(testing_support::Reach::Unprivileged);
+  const std::string nobody = std::to_string(kNobody);
+  const auto give = [](const std::string& path) { ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path; };
+  const struct {
+    const char* label;
+    mode_t dotTrash;     // the mode of root's .Trash
+    bool ownDashTrash;   // .Trash-<uid> is nobody's (else root's)
+    bool swept;          // the item in .Trash/<uid>
+    bool dashSwept;      // the item in .Trash-<uid>
+  } disks[] = {
+      {"shared", 01777, true, true, true},
+      {"not_sticky", 0777, true, false, true},
+      {"roots_dash_trash", 01777, false, true, false},
+  };
+  std::string mountinfo;
+  for (const auto& d : disks) {
+    const std::string top = folder(reachable.root() + "/media/" + d.label);
+    ASSERT_EQ(::chmod(top.c_str(), 01777), 0);
+    const std::string dotTrash = folder(top + "/.Trash");
+    ASSERT_EQ(::chmod(dotTrash.c_str(), d.dotTrash), 0);
+    for (const std::string& trash : {top + "/.Trash/" + nobody, top + "/.Trash-" + nobody}) {
+      oldItem(trash);
+      if (trash.ends_with("/" + nobody) || d.ownDashTrash)
+        for (const std::string& part : {trash, trash + "/files", trash + "/info", trash + "/files/photo.jpg",
+                                        trash + "/info/photo.jpg.trashinfo"})
+          give(part);
+    }
+    mountinfo += "2 1 " + device(top) + " / " + top + " rw - ext4 /dev/x rw\n";
+  }
+  give(reachable.root() + "/media");
+  testing_support::writeText(reachable.root() + "/proc/self/mountinfo", mountinfo);
+  int status = 0;
+  run(testing_support::asUserInShell(kNobody) + helper(now(), reachable.reachableCopy(TAVRIN_SWEEP_HELPER)) +
+          " category trash",
+      status);
+  for (const auto& d : disks) {
+    const std::string top = reachable.root() + "/media/" + d.label;
+    EXPECT_EQ(exists(top + "/.Trash/" + nobody + "/files/photo.jpg"), !d.swept) << d.label;
+    EXPECT_EQ(exists(top + "/.Trash-" + nobody + "/files/photo.jpg"), !d.dashSwept) << d.label;
+    EXPECT_TRUE(exists(top + "/.Trash")) << d.label;
+  }
+}
+
 }  // namespace
 }  // namespace cleaner_test
