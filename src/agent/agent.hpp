@@ -17,6 +17,12 @@ int sh(const std::string& path, const std::vector<std::string>& args);
 // Writes the registration from the current settings and (re)loads it.
 void installAgent();
 
+// The folders the check writes in, for the scheduler's sandbox: the settings', the log's,
+// what it told's and the registration's, every folder a clean may sweep, the roots where
+// disks are mounted (/media, /run/media, /mnt) and the trash folders of this user on every
+// local disk mounted now. None inside another listed one.
+std::vector<std::string> checkFolders();
+
 // Unloads the agent and deletes its registration.
 void removeAgent();
 

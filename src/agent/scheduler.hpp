@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Cz {
 
@@ -15,6 +16,9 @@ struct AgentJob {
   std::string executable;  // absolute path of the program, started with "--check"
   std::string logFile;     // receives the job's standard output and standard error
   bool runAtLoad = true;   // also run once when loaded: at login and right after an install
+  // The folders the check writes in (agent.cpp: checkFolders): where the scheduler can,
+  // everything else is read-only to the job. Found only when a registration is written.
+  std::vector<std::string> writableFolders = {};
 };
 
 class SchedulerBackend {

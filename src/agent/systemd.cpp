@@ -2,6 +2,7 @@
 // it every 600 seconds. The timer file is the registration: it exists exactly while the
 // agent is installed.
 #include <utility>
+#include <vector>
 
 #include "agent/agent.hpp"
 #include "agent/detail.hpp"
@@ -35,8 +36,25 @@ std::string systemdCondition(const std::string& executable) {
 }
 
 // The sandbox's file system line, compared whole: a service written with another value (as
-// earlier versions wrote ProtectSystem=strict and a folder list) is rewritten.
-constexpr std::string_view kProtectSystem = "ProtectSystem=full";
+// an earlier version wrote ProtectSystem=full, which left every mount writable) is rewritten.
+constexpr std::string_view kProtectSystem = "ProtectSystem=strict";
+
+// The key of the line that lists the folders the check may write in.
+constexpr std::string_view kReadWritePaths = "ReadWritePaths=";
+
+// That line for `folders`, with its line feed; "" when it can name none of them. Quoted like
+// ExecStart's words. "-": a folder that does not exist (no Flatpak, no disk at /mnt) is
+// skipped instead of failing the start. A folder the unit file cannot carry is left out: it
+// stays read-only, which only makes a clean smaller.
+std::string readWritePaths(const std::vector<std::string>& folders) {
+  std::string writable;
+  for (const std::string& folder : folders) {
+    if (!unitRepresentable(folder)) continue;
+    if (!writable.empty()) writable += ' ';
+    writable += unitQuotedWord("-" + folder);
+  }
+  return writable.empty() ? std::string() : std::string(kReadWritePaths) + writable + "\n";
+}
 
 class Systemd final : public SchedulerBackend {
  public:
@@ -80,9 +98,14 @@ class Systemd final : public SchedulerBackend {
     // Nothing better could be written; rewriting would only reload the job again and again.
     if (!service) return true;
     // The lines that name the program are compared whole (a condition on another path
-    // would skip every check), and so is the sandbox's file system line.
-    return holdsUnit(platform::readFileText(servicePath()), *service,
-                     {systemdExecStart(job.executable), systemdCondition(job.executable), std::string(kProtectSystem)}) &&
+    // would skip every check), and so is the sandbox's file system line. Which folders it
+    // lists follows the environment and the disks mounted when it was written, and is not
+    // compared: finding them resolves every folder a clean may sweep, which a check that
+    // finds its agent current, as nearly every check does, would do for nothing.
+    platform::FileText unit = platform::readFileText(servicePath());
+    return holdsUnit(unit, *service,
+                     {systemdExecStart(job.executable), systemdCondition(job.executable), std::string(kProtectSystem)},
+                     {std::string(kReadWritePaths)}) &&
            holdsUnit(platform::readFileText(registrationFile()), systemdTimer(job.runAtLoad), {});
   }
 
@@ -91,10 +114,12 @@ class Systemd final : public SchedulerBackend {
 
   // Whether the unit read into `file` has the sections and keys of `unit`, and the lines
   // `exact` as they are.
-  static bool holdsUnit(const platform::FileText& file, const std::string& unit, std::vector<std::string> exact) {
+  static bool holdsUnit(const platform::FileText& file, const std::string& unit, std::vector<std::string> exact,
+                        std::vector<std::string> keys = {}) {
     if (!file.complete) return false;
     detail::RequiredLines required;
     required.exact = std::move(exact);
+    required.keys = std::move(keys);
     for (const std::string_view line : detail::lines(unit)) {
       const std::size_t eq = line.find('=');
       if (line.substr(0, 1) == "[") required.exact.emplace_back(line);
@@ -147,15 +172,14 @@ std::optional<std::string> systemdService(const AgentJob& job) {
          // Sandboxing that never keeps the check from starting. NoNewPrivileges and the
          // seccomp filters need no privilege. ProtectSystem needs a mount namespace, which
          // a user manager builds inside a user namespace where it can (systemd 253 on) and
-         // otherwise skips; where it holds, the system's own folders (/usr, /boot, /efi,
-         // /etc) are read-only. "full", not "strict": strict leaves writable only the
-         // folders a unit lists, and the check also sweeps the trash at the top of every
-         // other local file system (a USB drive, /data) and folders a user mounts anywhere,
-         // which come and go while the unit stays as it was written. No PrivateTmp: it would
-         // hide the /tmp the check cleans, and no setting that fails a unit where user
-         // namespaces are refused.
+         // otherwise skips; where it holds, the check can write only where a clean may
+         // delete and where it keeps its own files: a fault that reached for ~/Documents or
+         // another disk's files would find them read-only. A disk mounted later outside the
+         // roots listed is swept by a manual clean, and by the check once the unit is next
+         // written. No PrivateTmp: it would hide the /tmp the check cleans, and no setting
+         // that fails a unit where user namespaces are refused.
          "NoNewPrivileges=yes\n" +
-         std::string(kProtectSystem) + "\n"
+         std::string(kProtectSystem) + "\n" + readWritePaths(job.writableFolders) +
          // seccomp filters refusing what a clean never does.
          "RestrictSUIDSGID=yes\n"
          "RestrictNamespaces=yes\n"

@@ -140,4 +140,12 @@ std::string desktopTrash() { return platform::dataHome() + "/Trash"; }
 
 std::string userDownloads() { return choose().downloads; }
 
+std::vector<std::string> all() {
+  Choice c = choose();
+  std::vector<std::string> folders = std::move(c.swept);
+  for (std::string* chosen : {&c.downloads, &c.temp, &c.cache})
+    if (!chosen->empty()) folders.push_back(std::move(*chosen));
+  return folders;
+}
+
 }  // namespace Cleaner::folders

@@ -8,6 +8,7 @@
 // folder from the environment the default stands in, itself under the same rule.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Cleaner::folders {
 
@@ -52,5 +53,10 @@ std::string desktopTrash();
 // ~/Downloads and may be swept by the same rule; else "". xdg-user-dirs resets a folder
 // the user removed to $HOME itself, which must never be swept for old archives.
 std::string userDownloads();
+
+// Every folder a category may sweep now, as a clean would take them: the fixed ones that
+// may be swept and the folders from the environment that stand. Folders inside one another
+// are all listed.
+std::vector<std::string> all();
 
 }  // namespace Cleaner::folders

@@ -2,6 +2,7 @@
 // backend (systemd user units), with a fake systemctl first on PATH.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "agent_support.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
+#include "platform/path.hpp"
 #include "platform/places.hpp"
 #include "support/world.hpp"
 #include "unit_text.hpp"
@@ -209,8 +211,7 @@ TEST_P(AgentSyncOutdated, IsRewrittenAndReloadedWhileWanted) {
   EXPECT_NE(text.find("\nConditionFileIsExecutable=" + Cz::unitSpecifierEscape(platform::executablePath()) + "\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\nProtectSystem=full\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("ReadWritePaths="), std::string::npos) << text;
+  EXPECT_NE(text.find("\nProtectSystem=strict\nReadWritePaths="), std::string::npos) << text;
   EXPECT_NE(readText(timer).find("\nOnUnitActiveSec=600\n"), std::string::npos);
   // Once rewritten it is current: the next synchronisation does nothing.
   forgetCalls();
@@ -260,11 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      Cz::unitSpecifierEscape(platform::executablePath()) + "\n",
                                  "");
                      }},
-        // As earlier versions sandboxed it: every folder but those listed read-only, so the
-        // trash of the other file systems was out of the automatic clean's reach.
-        OutdatedCase{"ReadOnlyButForAFolderList",
+        // As an earlier version sandboxed it: only the system's own folders read-only.
+        OutdatedCase{"OnlyTheSystemReadOnly",
                      [](const std::string&, const std::string& service) {
-                       replaceIn(service, "ProtectSystem=full\n", "ProtectSystem=strict\nReadWritePaths=\"-/tmp\"\n");
+                       replaceIn(service, "ProtectSystem=strict\n", "ProtectSystem=full\n");
                      }},
         OutdatedCase{"OneLineMissing",
                      [](const std::string&, const std::string& service) {
@@ -278,15 +278,36 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<OutdatedCase>& info) { return std::string(info.param.name); });
 
-// Only the system's own folders are read-only to the check: where it cleans and keeps its
-// files, and the trash of any file system mounted since, are named by no list that would
-// have to follow them.
-TEST_F(AgentSync, TheServiceLeavesTheCheckEveryFolderButTheSystemsWritable) {
+// The check can write only where a clean may delete and where it keeps its own files: the
+// settings', the log's and the registration's folders, the swept folders, the roots of
+// other disks and the trash folders of the disks mounted now; never the home as a whole,
+// ~/Documents or the rest of a disk.
+TEST_F(AgentSync, TheServiceLeavesTheCheckOnlyWhereItCleansAndKeepsItsFiles) {
   Cz::installAgent();
   const std::string text = readText(service);
-  EXPECT_EQ(agent_test::unitValue(text, "ProtectSystem"), "full") << text;
-  EXPECT_EQ(text.find("ReadWritePaths="), std::string::npos) << text;
-  EXPECT_EQ(text.find("ProtectHome="), std::string::npos) << text;
+  EXPECT_EQ(agent_test::unitValue(text, "ProtectSystem"), "strict") << text;
+  std::vector<std::string> listed;
+  for (const std::string& word : agent_test::commandWords(agent_test::unitValue(text, "ReadWritePaths"))) {
+    ASSERT_TRUE(word.starts_with("-")) << word;
+    listed.push_back(word.substr(1));
+  }
+  const auto lists = [&listed](const std::string& folder) {
+    return std::find(listed.begin(), listed.end(), folder) != listed.end();
+  };
+  for (const std::string& folder : {std::filesystem::path(Cz::settingsFile()).parent_path().string(),
+                                    std::filesystem::path(Cz::logFile()).parent_path().string(),
+                                    world.configHome() + "/systemd/user", world.home() + "/.cache",
+                                    world.root() + "/media", world.root() + "/mnt"})
+    EXPECT_TRUE(lists(folder)) << folder << " in\n" << text;
+  for (const std::string& folder : listed) {
+    EXPECT_NE(folder, world.home());
+    EXPECT_NE(folder, "/");
+    for (const std::string& other : listed)
+      EXPECT_TRUE(folder == other || !platform::atOrBelow(folder, other)) << folder << " inside " << other;
+  }
+  EXPECT_FALSE(lists(world.home() + "/Documents"));
+  // It makes the settings' folder, which the sandbox could not create.
+  EXPECT_TRUE(exists(std::filesystem::path(Cz::settingsFile()).parent_path()));
 }
 
 TEST_F(AgentSync, SwitchingLoginStartOffLeavesTheInstalledTimerAsItWas) {

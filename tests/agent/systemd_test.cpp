@@ -40,7 +40,8 @@ const std::string kService =
     "Slice=background.slice\n"
     "TimeoutStartSec=30min\n"
     "NoNewPrivileges=yes\n"
-    "ProtectSystem=full\n"
+    "ProtectSystem=strict\n"
+    "ReadWritePaths=\"-/home/ana/.local/state/com.hollent.tavrin\" \"-/home/ana/.cache\" \"-/media\" \"-/tmp\"\n"
     "RestrictSUIDSGID=yes\n"
     "RestrictNamespaces=yes\n"
     "RestrictRealtime=yes\n"
@@ -67,7 +68,10 @@ const std::string kTimerAtLogin =
 using agent_test::kTimer;
 
 Cz::AgentJob linuxJob(bool runAtLoad) {
-  return {"/opt/tavrin/bin/tavrin", "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log", runAtLoad};
+  return {"/opt/tavrin/bin/tavrin",
+          "/home/ana/.local/state/com.hollent.tavrin/Tavrin.log",
+          runAtLoad,
+          {"/home/ana/.local/state/com.hollent.tavrin", "/home/ana/.cache", "/media", "/tmp"}};
 }
 
 TEST(SystemdUnits, TheServiceRunsTheCheckOnceInTheBackgroundWithOutputToTheLog) {
@@ -104,18 +108,21 @@ TEST(SystemdUnits, RefusesPathsTheUnitFileCannotCarry) {
   EXPECT_TRUE(Cz::systemdService({"/usr/bin/tavrin", "/家/Tavrin.log", true}));
 }
 
-// The system's own folders are read-only, and no folder list makes the rest so: the trash
-// of a drive mounted after the unit was written stays writable to the check.
-TEST(SystemdUnits, OnlyTheSystemIsReadOnly) {
-  const std::string service = Cz::systemdService({"/usr/bin/tavrin", "/log/Tavrin.log", true}).value();
-  EXPECT_EQ(unitValue(service, "ProtectSystem"), "full");
-  for (const char* key : {"ReadWritePaths=", "ReadOnlyPaths=", "InaccessiblePaths=", "ProtectHome="})
-    EXPECT_EQ(service.find(key), std::string::npos) << key;
+// Only what the check writes in is writable to it; a folder the unit file cannot carry is
+// left out (read-only: only a smaller clean), and without any folder there is no list.
+TEST(SystemdUnits, OnlyTheListedFoldersAreWritable) {
+  const Cz::AgentJob job{"/usr/bin/tavrin", "/log/Tavrin.log", true, {"/a\nb", "/ok", "/bad\xc3", "/c\rd"}};
+  const std::string service = Cz::systemdService(job).value();
+  EXPECT_EQ(unitValue(service, "ProtectSystem"), "strict");
+  EXPECT_EQ(unitValue(service, "ReadWritePaths"), "\"-/ok\"");
+  EXPECT_EQ(Cz::systemdService({"/usr/bin/tavrin", "/log/Tavrin.log", true}).value().find("ReadWritePaths="),
+            std::string::npos);
 }
 
 TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
   const std::string home = "/home/a b%c&d$e\"f\\g";
-  const Cz::AgentJob job{"/opt/a b%c&d$e%h/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true};
+  const Cz::AgentJob job{"/opt/a b%c&d$e%h/bin/tavrin", home + "/.local/state/com.hollent.tavrin/Tavrin.log", true,
+                         {home + "/.cache", home + "/Library/Application Support", "/tmp"}};
   const std::string service = Cz::systemdService(job).value();
   const std::vector<std::string> words = commandWords(unitValue(service, "ExecStart"));
   ASSERT_EQ(words.size(), 2u);
@@ -127,6 +134,9 @@ TEST(SystemdUnits, ReadBackGivesThePathsOfAHomeWithBlankPercentAndAmpersand) {
   ASSERT_EQ(out.rfind("append:", 0), 0u);
   EXPECT_EQ(expandSpecifiers(out.substr(7)), job.logFile);
   EXPECT_EQ(unitValue(service, "StandardError"), out);
+  // "-" before each: a folder that does not exist is skipped, not a failed start.
+  EXPECT_EQ(commandWords(unitValue(service, "ReadWritePaths")),
+            (std::vector<std::string>{"-" + job.writableFolders[0], "-" + job.writableFolders[1], "-/tmp"}));
 }
 
 // systemd-analyze with `args`, as the user manager of `world` would run it.
@@ -154,7 +164,8 @@ class SystemdVerify : public ::testing::TestWithParam<bool> {
     testing_support::makeDirs(home + "/bin");
     std::filesystem::copy_file("/bin/true", exe, std::filesystem::copy_options::overwrite_existing);
     const std::string folder = home + "/.config/systemd/user";
-    const Cz::AgentJob job{exe, home + "/.local/state/com.hollent.tavrin/Tavrin.log", GetParam()};
+    const Cz::AgentJob job{exe, home + "/.local/state/com.hollent.tavrin/Tavrin.log", GetParam(),
+                           {home + "/.cache", home + "/Library/Application Support", home + "/no such folder", "/tmp"}};
     EXPECT_TRUE(Cz::systemdBackend(folder, "/nonexistent/systemctl")->write(job));
     EXPECT_TRUE(exists(home + "/.local/state/com.hollent.tavrin"));  // the log's folder
     return analyze(world, {"--man=no", "verify", folder + "/com.hollent.tavrin.agent.timer",
@@ -251,10 +262,7 @@ TEST(SystemdSecurity, TheSandboxLowersTheExposureOfTheServiceAndKeepsTmpVisible)
   for (const char* taken : {"✓ NoNewPrivileges=", "✓ RestrictNamespaces=~user", "✓ MemoryDenyWriteExecute=",
                             "✓ RestrictAddressFamilies=~AF_(INET|INET6)"})
     EXPECT_NE(sandboxed.find(taken), std::string::npos) << taken << " in\n" << sandboxed;
-  // The system's own folders are read-only, every other one stays writable ("full", which the
-  // analysis counts short of "strict").
-  EXPECT_NE(sandboxed.find("Service has very limited write access to the OS file hierarchy"), std::string::npos)
-      << sandboxed;
+  EXPECT_NE(sandboxed.find("✓ ProtectSystem="), std::string::npos) << sandboxed;
   // The /tmp it cleans stays the real one.
   EXPECT_NE(sandboxed.find("✗ PrivateTmp="), std::string::npos) << sandboxed;
 }
@@ -408,15 +416,22 @@ TEST_F(SystemdCurrent, EveryLineItWritesIsNeeded) {
 }
 
 TEST_F(SystemdCurrent, TheServiceSandboxedByAnEarlierVersionIsNot) {
-  // As it was written while every folder but those listed was read-only: the trash of the
-  // other file systems stayed out of reach of the automatic clean.
+  // As an earlier version wrote it: only the system's own folders read-only, so a path
+  // fault of the check could reach every file of the home and of every disk.
   std::string text = readText(service);
-  const std::string line = "ProtectSystem=full\n";
-  text.replace(text.find(line), line.size(),
-               "ProtectSystem=strict\n"
-               "ReadWritePaths=\"-/home/ana/.local/state/com.hollent.tavrin\" \"-/home/ana/.cache\" \"-/tmp\"\n");
+  const std::size_t from = text.find("ProtectSystem=strict\n");
+  const std::size_t to = text.find("RestrictSUIDSGID=");
+  text.replace(from, to - from, "ProtectSystem=full\n");
   testing_support::writeText(service, text);
   EXPECT_FALSE(current());
+}
+
+TEST_F(SystemdCurrent, WhichFoldersTheServiceListsDoesNotCount) {
+  // They follow the environment and the disks mounted when it was written.
+  Cz::AgentJob other = linuxJob(true);
+  other.writableFolders = {"/srv/elsewhere"};
+  ASSERT_TRUE(backend->write(other));
+  EXPECT_TRUE(current());
 }
 
 TEST_F(SystemdCurrent, AMissingUnitIsNot) {
