@@ -23,6 +23,7 @@
 #include "cleaner/rules.hpp"
 #include "cleaner/trash_info.hpp"
 #include "cleaner/walker.hpp"
+#include "platform/entry_stat.hpp"
 
 namespace Cleaner::detail {
 namespace {
@@ -62,7 +63,7 @@ Trashed trashed(int info, const std::string& infoName, const Scope& scope, const
   struct stat st;
   const std::optional<std::string> text = readSmallFile(info, infoName.c_str(), kMostInfoBytes, scope, st);
   if (!text) {
-    if (::fstatat(info, infoName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !scope.holds(st)) return {};
+    if (!platform::lstatAt(info, infoName.c_str(), st) || !scope.holds(st)) return {};
     return {modified(st), {}};
   }
   const std::optional<std::time_t> date = deletionDate(*text);
@@ -114,7 +115,7 @@ std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
     const pid_t pid = static_cast<pid_t>(std::stol(digits));
     if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat st;
-    if (::fstatat(top.fd.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!platform::lstatAt(top.fd.get(), entry.name.c_str(), st, entry.type) || !S_ISREG(st.st_mode)) continue;
     addBytes(freed, Remover(context, top.scope)
                  .remove({top.fd.get(), top.path, entry.name.c_str()}, platform::EntryType::File, &st)
                  .bytes);
@@ -131,10 +132,10 @@ class TrashedItems final : public Rules {
                const std::string& base)
       : context_(context), scope_(scope), info_(info), cutoff_(cutoff), base_(base) {}
 
-  Verdict judge(int dir, const char* name, platform::EntryType, std::size_t) const override {
+  Verdict judge(int dir, const char* name, platform::EntryType type, std::size_t) const override {
     if (const std::optional<Why> why = passedOver(name)) return Verdict::skip(*why);
     Verdict verdict;
-    if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return verdict;
+    if (!platform::lstatAt(dir, name, verdict.st, type)) return verdict;
     if (const std::optional<Why> why = outsideOf(scope_, verdict.st)) return Verdict::skip(*why);
     const std::optional<struct timespec> date = trashed(info_.fd.get(), infoName(name), info_.scope, base_).at;
     if (!olderThan(date ? *date : modified(verdict.st), cutoff_)) return Verdict::skip(Why::Young);
@@ -154,7 +155,7 @@ class TrashedItems final : public Rules {
     Removal whole = removal;
     if (removal.gone) {
       struct stat st;
-      if (::fstatat(info_.fd.get(), info.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      if (platform::lstatAt(info_.fd.get(), info.c_str(), st) && S_ISREG(st.st_mode)) {
         const Removal ofInfo =
             Remover(context_, info_.scope).take({info_.fd.get(), info_.path, info.c_str()}, platform::EntryType::File, &st);
         addBytes(whole.bytes, ofInfo.bytes);
@@ -199,11 +200,11 @@ class OrphanedInfo final : public Rules {
     Verdict verdict;
     const std::string_view info(name);
     if (!info.ends_with(kInfoSuffix) || info.size() == kInfoSuffix.size() ||
-        ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(verdict.st.st_mode))
+        !platform::lstatAt(dir, name, verdict.st) || !S_ISREG(verdict.st.st_mode))
       return Verdict::skip(Why::Unmatched);
     const std::string item(info.substr(0, info.size() - kInfoSuffix.size()));
     struct stat st;
-    if (::fstatat(files_.fd.get(), item.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+    if (platform::lstatAt(files_.fd.get(), item.c_str(), st) || errno != ENOENT)
       return Verdict::skip(Why::Unmatched);
     Trashed told = trashed(dir, name, scope_, base_);
     if (!told.at || !olderThan(*told.at, cutoff_)) return Verdict::skip(Why::Young);

@@ -17,6 +17,7 @@
 #include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/sweeps.hpp"
+#include "platform/entry_stat.hpp"
 #include "platform/places.hpp"
 
 namespace Cleaner {
@@ -39,7 +40,7 @@ std::string_view extensionOf(std::string_view name) {
 std::int64_t removeEntry(const detail::Context& context, const detail::SweptFolder& folder,
                          const std::string& name) {
   struct stat st;
-  if (::fstatat(folder.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !folder.scope.holds(st))
+  if (!platform::lstatAt(folder.fd.get(), name.c_str(), st) || !folder.scope.holds(st))
     return 0;
   const detail::Place at{folder.fd.get(), folder.path, name.c_str()};
   return detail::Remover(context, folder.scope).remove(at, platform::typeOf(st.st_mode), &st).bytes;
@@ -120,7 +121,7 @@ void oldDownloadsIn(const detail::Context& context, const std::string& folder, i
       struct stat st;
       bool known = false;
       if (!why) {
-        known = ::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        known = platform::lstatAt(dir, entry.name.c_str(), st, entry.type);
         why = keptInstaller(downloads.scope, known ? &st : nullptr, cutoff);
       }
       if (why) {
@@ -149,7 +150,7 @@ void oldDownloads(const detail::Context& context, int days, std::int64_t& freed)
         remover.skipped(at, Why::Unmatched);
         continue;
       }
-      if (::fstatat(dir, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!platform::lstatAt(dir, entry.name.c_str(), st, entry.type)) continue;
       if (const std::optional<Why> why = detail::outsideOf(tmp.scope, st)) {
         remover.skipped(at, *why);
         continue;

@@ -8,6 +8,7 @@
 #include "cleaner/folder.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/walker.hpp"
+#include "platform/entry_stat.hpp"
 
 namespace Cleaner {
 namespace {
@@ -28,7 +29,7 @@ class Measure final : public detail::Rules {
       verdict.what = Verdict::What::Enter;
       return verdict;
     }
-    if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return verdict;
+    if (!platform::lstatAt(dir, name, verdict.st, type)) return verdict;
     if (S_ISDIR(verdict.st.st_mode)) {
       verdict.what = Verdict::What::Enter;
       return verdict;

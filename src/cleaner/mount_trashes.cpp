@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "cleaner/bytes.hpp"
 #include "cleaner/desktop_trash.hpp"
 #include "cleaner/folder.hpp"
+#include "platform/answers.hpp"
 #include "platform/mounts.hpp"
+#include "platform/path.hpp"
 
 namespace Cleaner::detail {
 namespace {
@@ -45,13 +48,27 @@ std::vector<SweptFolder> trashesAt(const platform::Mount& mount) {
   return found;
 }
 
+// How long a disk that may hang has to answer before its trash is passed over.
+constexpr std::chrono::milliseconds kPatience{1500};
+
+// Whether the way to `mount` passes through a file system that may hang, or it is one:
+// then a child looks first (platform/answers.hpp), so that a hung disk never stalls the
+// clean, nor the check that runs it every ten minutes.
+bool answers(const platform::Mount& mount, const std::vector<platform::Mount>& all) {
+  const bool risky = std::any_of(all.begin(), all.end(), [&mount](const platform::Mount& other) {
+    return platform::mayHang(other.type) && platform::atOrBelow(mount.point, other.point);
+  });
+  return !risky || platform::answersWithin(mount.point, kPatience);
+}
+
 }  // namespace
 
 std::int64_t sweepMountTrashes(const Context& context, int days, std::vector<platform::FolderId> swept) {
   std::int64_t freed = 0;
   try {
-    for (const platform::Mount& mount : platform::mounts()) {
-      if (mount.readOnly || !platform::isLocalDisk(mount.type)) continue;
+    const std::vector<platform::Mount> all = platform::mounts();
+    for (const platform::Mount& mount : all) {
+      if (mount.readOnly || !platform::isLocalDisk(mount.type) || !answers(mount, all)) continue;
       for (const SweptFolder& trash : trashesAt(mount)) {
         if (std::find(swept.begin(), swept.end(), trash.id) != swept.end()) continue;
         swept.push_back(trash.id);

@@ -10,6 +10,7 @@
 #include "cleaner/foresight.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/trash_info.hpp"
+#include "platform/entry_stat.hpp"
 #include "platform/folder_open.hpp"
 #include "platform/shared_folder.hpp"
 
@@ -28,7 +29,7 @@ Look look(int dir, const char* name, EntryType type, const struct stat* known, b
     return result;
   }
   if (!wantStat && type != EntryType::Unknown) return result;
-  if (::fstatat(dir, name, &result.st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (platform::lstatAt(dir, name, result.st, type)) {
     result.haveStat = true;
     result.type = platform::typeOf(result.st.st_mode);
   } else if (errno == ENOENT) {
@@ -173,7 +174,7 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
       // with EBUSY). A preview cannot see inside, so it counts on it staying.
       struct stat st;
       out.step = Step::Resisted;
-      if (::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || outside(st, below.shared)) return out;
+      if (!platform::lstatAt(at.dir, at.name, st, EntryType::Folder) || outside(st, below.shared)) return out;
       if (!dryRun() && (::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT)) {
         out.step = Step::Done;
         return out;
@@ -199,7 +200,7 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
 bool Remover::removeEmptyFolder(const Place& at) const {
   if (dryRun()) {
     struct stat st;
-    const int refusal = ::fstatat(at.dir, at.name, &st, AT_SYMLINK_NOFOLLOW) == 0
+    const int refusal = platform::lstatAt(at.dir, at.name, st, EntryType::Folder)
                             ? foreseenRefusal(at.dir, at.name, st)
                             : 0;
     if (refusal == 0) return true;

@@ -8,6 +8,7 @@
 #include "cleaner/rules.hpp"
 #include "cleaner/sweeps.hpp"
 #include "cleaner/walker.hpp"
+#include "platform/entry_stat.hpp"
 
 namespace Cleaner {
 namespace {
@@ -32,13 +33,13 @@ class OldChildren final : public detail::Rules {
   OldChildren(const detail::Scope& scope, detail::Cutoff cutoff, int maxDepth, Age age)
       : scope_(scope), cutoff_(cutoff), maxDepth_(maxDepth), age_(age) {}
 
-  Verdict judge(int dir, const char* name, EntryType, std::size_t depth) const override {
+  Verdict judge(int dir, const char* name, EntryType type, std::size_t depth) const override {
     // Protected names are neither judged nor entered, at any depth.
     if (detail::hiddenName(name)) return Verdict::skip(Why::Hidden);
     if (detail::protectedName(name)) return Verdict::skip(Why::Protected);
     if (depth == 1 && scope_.owner && detail::serviceTempName(name)) return Verdict::skip(Why::ServiceTemp);
     Verdict verdict;
-    verdict.haveStat = ::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) == 0;
+    verdict.haveStat = platform::lstatAt(dir, name, verdict.st, type);
     const struct stat& st = verdict.st;
     if (verdict.haveStat) {
       if (const std::optional<Why> why = detail::outsideOf(scope_, st)) return Verdict::skip(*why);
@@ -87,7 +88,7 @@ class OldFiles final : public detail::Rules {
     if (type == EntryType::Special) return Verdict::skip(Why::Special);
     if (type == EntryType::Folder) return verdictOf(Verdict::What::Enter);
     Verdict verdict;
-    if (::fstatat(dir, name, &verdict.st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (!platform::lstatAt(dir, name, verdict.st, type)) return {};
     const struct stat& st = verdict.st;
     if (S_ISDIR(st.st_mode)) return verdictOf(Verdict::What::Enter);
     if (const std::optional<Why> why = detail::outsideOf(scope_, st)) return Verdict::skip(*why);

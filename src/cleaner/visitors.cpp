@@ -9,6 +9,7 @@
 #include "cleaner/bytes.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/walk.hpp"
+#include "platform/entry_stat.hpp"
 
 namespace Cleaner::detail::walk {
 
@@ -135,7 +136,7 @@ bool Walk::search(Folder& folder, int dir, const char* name, Sink& sink) {
   Folder& tree = *folder.tree;
   if (tree.touched) return false;
   struct stat st;
-  if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (!platform::lstatAt(dir, name, st)) {
     if (errno == ENOENT) return true;
     tree.touched = true;  // what cannot be read may be in use
     return false;

@@ -5,6 +5,7 @@
 #if defined(__linux__)
 #include <sys/sysmacros.h>
 
+#include "platform/entry_stat.hpp"
 #include "platform/mount_id.hpp"
 #endif
 
@@ -76,24 +77,6 @@ std::atomic<bool> mountRootHidden{false};
 #if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
 // Learnt once: a kernel without statx (before 4.11) is not asked again for every folder.
 std::atomic<bool> noStatx{false};
-
-struct stat statOf(const struct statx& sx) {
-  struct stat st {};
-  st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  st.st_ino = sx.stx_ino;
-  st.st_mode = sx.stx_mode;
-  st.st_nlink = sx.stx_nlink;
-  st.st_uid = sx.stx_uid;
-  st.st_gid = sx.stx_gid;
-  st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
-  st.st_size = static_cast<off_t>(sx.stx_size);
-  st.st_blksize = static_cast<blksize_t>(sx.stx_blksize);
-  st.st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
-  st.st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
-  st.st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
-  st.st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
-  return st;
-}
 #endif
 
 }  // namespace
@@ -145,13 +128,14 @@ Fd openFolderAt(int dir, const char* name) {
   return Fd(::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-bool statOpenFolder(int fd, struct stat& st, bool& mountRoot) {
+bool statOpenFolder(int fd, struct stat& st, bool& mountRoot, bool cached) {
   mountRoot = false;
 #if defined(__linux__)
 #if defined(STATX_ATTR_MOUNT_ROOT)
   if (!noStatx.load(std::memory_order_relaxed)) {
     struct statx sx;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0) {
+    const int flags = AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | (cached ? AT_STATX_DONT_SYNC : 0);
+    if (::statx(fd, "", flags, STATX_BASIC_STATS, &sx) == 0) {
       st = statOf(sx);
       // Kernels before 5.8 leave the attribute out of the mask: the mount ids tell instead.
       if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0 ||
@@ -164,8 +148,10 @@ bool statOpenFolder(int fd, struct stat& st, bool& mountRoot) {
     noStatx.store(true, std::memory_order_relaxed);
   }
 #endif
+  (void)cached;
   return ::fstat(fd, &st) == 0 && mountRootByMountId(fd, mountRoot);
 #else
+  (void)cached;
   // Every mount has a device of its own here, which the walk's device check already tells.
   return ::fstat(fd, &st) == 0;
 #endif
@@ -173,9 +159,32 @@ bool statOpenFolder(int fd, struct stat& st, bool& mountRoot) {
 
 FolderBelow openFolderBelow(int dir, const char* name) {
   FolderBelow folder;
+#if defined(__linux__) && defined(O_PATH)
+  // A hung FUSE or network file system mounted there must not be woken: first only its
+  // place is opened, and what the kernel holds of it read without syncing, which tells a
+  // mount's root; only a folder that is none is opened to be read. Below the root of a
+  // mount the folder is on the file system of its parent, whose attributes are its own.
+  Fd place(::openat(dir, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!place) {
+    folder.error = errno;
+    return folder;
+  }
+  folder.read = statOpenFolder(place.get(), folder.st, folder.mountRoot, true);
+  if (!folder.read || folder.mountRoot) {
+    if (!folder.read) folder.error = errno;
+    folder.fd = std::move(place);
+    return folder;
+  }
+  folder.fd = Fd(::openat(place.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.fd) {
+    folder.error = errno;
+    folder.read = false;
+  }
+#else
   folder.fd = openFolderAt(dir, name);
   if (!folder.fd) folder.error = errno;
   else if (!(folder.read = statOpenFolder(folder.fd.get(), folder.st, folder.mountRoot))) folder.error = errno;
+#endif
   return folder;
 }
 

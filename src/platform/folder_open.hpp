@@ -43,7 +43,8 @@ FolderBelow openFolderBelow(int dir, const char* name);
 // (which share its device number, so st_dev alone cannot tell them): by statx's mount-root
 // attribute where the kernel reports it, else by mount ids. A folder whose mount cannot be
 // told counts as unreadable, so it is never entered.
-bool statOpenFolder(int fd, struct stat& st, bool& mountRoot);
+// `cached`: what the kernel holds, without waking the file system (a hung mount's root).
+bool statOpenFolder(int fd, struct stat& st, bool& mountRoot, bool cached = false);
 
 // Makes statOpenFolder act as on a kernel whose statx does not report the mount-root
 // attribute (before 5.8), so that tests reach the other way of telling mount points.

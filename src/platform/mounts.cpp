@@ -100,15 +100,17 @@ std::vector<Mount> mounts() {
 }
 
 bool isLocalDisk(std::string_view type) {
-  static constexpr std::string_view kNotLocal[] = {
-      // Views of the kernel and of other file systems.
-      "proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs", "debugfs", "tracefs", "pstore",
-      "bpf", "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc", "autofs", "efivarfs", "rpc_pipefs",
-      "nsfs", "selinuxfs", "nfsd",
-      // Reached over the network.
-      "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs", "9p", "lustre", "davfs"};
-  if (type.starts_with("fuse.") || type == "fuse") return false;
-  return std::find(std::begin(kNotLocal), std::end(kNotLocal), type) == std::end(kNotLocal);
+  static constexpr std::string_view kDisks[] = {
+      "ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "jfs", "reiserfs", "nilfs2", "bcachefs", "zfs",
+      "vfat", "msdos", "exfat", "ntfs", "ntfs3", "hfs", "hfsplus", "apfs", "udf", "tmpfs", "fuseblk"};
+  return std::find(std::begin(kDisks), std::end(kDisks), type) != std::end(kDisks);
+}
+
+bool mayHang(std::string_view type) {
+  static constexpr std::string_view kNetwork[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs",
+                                                  "ceph", "glusterfs", "9p", "lustre", "davfs", "coda"};
+  if (type == "fuse" || type == "fuseblk" || type.starts_with("fuse.")) return true;
+  return std::find(std::begin(kNetwork), std::end(kNetwork), type) != std::end(kNetwork);
 }
 
 }  // namespace platform

@@ -25,9 +25,15 @@ std::vector<Mount> parseMountInfo(std::string_view text);
 // nothing run there reaches the machine's own disks.
 std::vector<Mount> mounts();
 
-// Whether a file system of `type` holds files of its own on a local device: not a view of
-// the kernel (proc, sysfs, cgroup …), not one reached over the network (nfs, cifs, sshfs …)
-// and not a FUSE one other than a disk's driver (fuseblk: NTFS, exFAT), which may be either.
+// Whether a file system of `type` is a local disk a user would trash to: one of the disk
+// file systems (ext4, xfs, btrfs, vfat, exfat, ntfs3, …, tmpfs among them), or fuseblk, the
+// FUSE driver of a disk (NTFS, exFAT). Not a view of the kernel (proc, sysfs, cgroup …),
+// not one reached over the network (nfs, cifs, sshfs …), not any other FUSE one, nor a
+// type this list does not know.
 bool isLocalDisk(std::string_view type);
+
+// Whether a file system of `type` can stop answering and stall whoever looks into it, in
+// the kernel: every FUSE one (its server may hang) and every one reached over the network.
+bool mayHang(std::string_view type);
 
 }  // namespace platform

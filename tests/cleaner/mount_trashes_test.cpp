@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -249,6 +250,44 @@ TEST_F(MountTrashes, ASharedDiskYieldsTheTrashOfEachUserInItsAdministeredTrash) 
     EXPECT_EQ(exists(top + "/.Trash-" + nobody + "/files/photo.jpg"), !d.dashSwept) << d.label;
     EXPECT_TRUE(exists(top + "/.Trash")) << d.label;
   }
+}
+
+// FUSE file systems whose server never answers, as a hung sshfs or NTFS driver does: one
+// mounted below ~/.cache, one where mountinfo says a fuseblk disk is, and one over a folder
+// that holds a tmpfs, which is then reached only through it. Every sweep and the preview
+// pass them over and end; the trash of a disk that answers is still swept.
+TEST_F(MountTrashes, AHungMountStallsNoSweep) {
+  int status = 0;
+  run("unshare -m --propagation private true 2>/dev/null", status);
+  if (status != 0) GTEST_SKIP() << "no private mount namespace here (unshare -m refused)";
+  if (!exists("/dev/fuse")) GTEST_SKIP() << "no /dev/fuse here";
+  folder(root() + "/proc/self");  // the table the sweep reads, written from the namespace's own
+  const std::string info = "[Trash Info]\nPath=pictures/photo.jpg\nDeletionDate=2000-01-01T00:00:00\n";
+  const std::string hung = "mount -t fuse.sshfs -o rootmode=40000,user_id=0,group_id=0";
+  // The mount table names the first hung mount a fuseblk disk.
+  const std::string script =
+      "set -e; r=\"$1\"; u=\"$2\"; h=\"$3\"; mkdir -p \"$r/mnt/ntfs\" \"$r/mnt/shadowed/sub\" \"$r/mnt/usb\" "
+      "\"$h/.cache/hung\"; for m in \"$r/mnt/shadowed/sub\" \"$r/mnt/usb\"; do "
+      "mount -t tmpfs -o size=1m tavrin-test \"$m\" || exit 77; t=\"$m/.Trash-$u\"; mkdir -p \"$t/files\" \"$t/info\"; "
+      "chmod 700 \"$t\"; head -c 3000 /dev/zero > \"$t/files/photo.jpg\"; "
+      "printf \"" + info + "\" > \"$t/info/photo.jpg.trashinfo\"; done; "
+      "exec 3<>/dev/fuse 4<>/dev/fuse 5<>/dev/fuse; " + hung + ",fd=3 hung \"$r/mnt/ntfs\" || exit 77; " +
+      hung + ",fd=4 hung \"$r/mnt/shadowed\" || exit 77; " + hung + ",fd=5 hung \"$h/.cache/hung\" || exit 77; "
+      "sed -e \"s| - fuse.sshfs hung | - fuseblk /dev/sdz1 |\" /proc/self/mountinfo > \"$r/proc/self/mountinfo\"; "
+      "for job in \"category trash\" \"category caches\" preview; do "
+      "timeout -s KILL 30 " + helper(now()) + " $job > \"$r/out\" 2>&1 || echo \"$job: $?\"; "
+      "head -n 1 \"$r/out\" | cut -d\" \" -f1; done; "
+      "test -e \"$r/mnt/usb/.Trash-$u/files/photo.jpg\" && echo \"kept usb\"; echo checked";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string output = run("unshare -m --propagation private sh -c " + quoted(script) + " sh " + quoted(root()) +
+                                     " " + kUid + " " + quoted(home()) + " 2>&1",
+                                 status);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount here: " << output;
+  const std::string bytes = std::to_string(3000 + info.size());  // the usb disk's item and its info file
+  // The trash is swept once; the caches hold nothing old; the preview comes after the
+  // trash went.
+  EXPECT_EQ(output, bytes + "\n0\n0\nchecked\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace

@@ -36,11 +36,18 @@ TEST(MountInfo, EachLineIsAMountWithItsPointDecoded) {
 }
 
 TEST(MountInfo, OnlyLocalDisksHoldATrash) {
-  for (const char* local : {"ext4", "btrfs", "xfs", "vfat", "exfat", "ntfs3", "fuseblk", "tmpfs", "overlay"})
+  for (const char* local : {"ext4", "btrfs", "xfs", "vfat", "exfat", "ntfs3", "fuseblk", "tmpfs"})
     EXPECT_TRUE(platform::isLocalDisk(local)) << local;
+  // Views of the kernel, network and FUSE file systems, and whatever the list does not know.
   for (const char* other : {"proc", "sysfs", "cgroup2", "devpts", "nfs", "nfs4", "cifs", "smb3", "fuse.sshfs",
-                            "fuse.gvfsd-fuse", "9p"})
+                            "fuse.gvfsd-fuse", "fuse", "9p", "overlay", "squashfs", "made-up"})
     EXPECT_FALSE(platform::isLocalDisk(other)) << other;
+}
+
+TEST(MountInfo, FuseAndNetworkFileSystemsMayHang) {
+  for (const char* type : {"fuse", "fuseblk", "fuse.sshfs", "nfs4", "cifs", "9p"})
+    EXPECT_TRUE(platform::mayHang(type)) << type;
+  for (const char* type : {"ext4", "tmpfs", "proc", "vfat"}) EXPECT_FALSE(platform::mayHang(type)) << type;
 }
 
 }  // namespace
