@@ -16,13 +16,47 @@ std::uint64_t mixed(std::uint64_t x) {  // splitmix64's finaliser
   return x ^ (x >> 31);
 }
 
-// Calls `each` with every ancestor of the absolute `path` below the root and then `path`
-// itself, shortest first, until it returns true.
-template <class Each>
+}  // namespace
+
+// Two unrelated 64-bit hashes of the bytes, fed in pieces so that the key of every prefix
+// of a path comes in one pass over it (a path thousands of folders deep must not be hashed
+// again for each of them), finalised with the length and the kind: for two paths to be
+// taken for one, both halves must agree, which a million items and as many questions
+// leave at odds of about one in 10^26.
+struct TakenPaths::Stream {
+  std::uint64_t fnv = 0xcbf29ce484222325ULL;
+  std::uint64_t poly = 0x9e3779b97f4a7c15ULL;
+  std::uint64_t length = 0;
+
+  void feed(std::string_view bytes) {
+    for (const char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      fnv = (fnv ^ byte) * 0x100000001b3ULL;
+      poly = (poly + byte + 1) * 0xff51afd7ed558ccdULL;
+    }
+    length += bytes.size();
+  }
+  Key key(Kind kind) const {
+    const auto k = static_cast<std::uint64_t>(kind) + 1;
+    return {mixed(fnv + k * 0xd6e8feb86659fd93ULL + length), mixed(poly ^ (k * 0xc4ceb9fe1a85ec53ULL) ^ (length << 7))};
+  }
+};
+
+namespace {
+
+// Calls `each` with the stream of every ancestor of the absolute `path` below the root and
+// then of `path` itself, shortest first, until it returns true.
+template <class Stream, class Each>
 bool anyPrefix(std::string_view path, Each each) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1))
-    if (each(path.substr(0, slash))) return true;
-  return each(path);
+  Stream stream;
+  std::size_t fed = 0;
+  for (std::size_t slash = path.find('/', 1); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    stream.feed(path.substr(fed, slash - fed));
+    fed = slash;
+    if (each(stream)) return true;
+  }
+  stream.feed(path.substr(fed));
+  return each(stream);
 }
 
 std::string_view parentOf(std::string_view path) {
@@ -32,19 +66,10 @@ std::string_view parentOf(std::string_view path) {
 
 }  // namespace
 
-// Two unrelated 64-bit hashes of the bytes and the kind, each finalised: for two paths to
-// be taken for one, both halves must agree, which a million items and as many questions
-// leave at odds of about one in 10^26.
 TakenPaths::Key TakenPaths::keyOf(std::string_view path, Kind kind) {
-  std::uint64_t fnv = 0xcbf29ce484222325ULL;
-  std::uint64_t poly = 0x9e3779b97f4a7c15ULL ^ path.size();
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    fnv = (fnv ^ byte) * 0x100000001b3ULL;
-    poly = (poly + byte + 1) * 0xff51afd7ed558ccdULL;
-  }
-  const auto k = static_cast<std::uint64_t>(kind) + 1;
-  return {mixed(fnv + k * 0xd6e8feb86659fd93ULL), mixed(poly ^ (k * 0xc4ceb9fe1a85ec53ULL))};
+  Stream stream;
+  stream.feed(path);
+  return stream.key(kind);
 }
 
 void TakenPaths::add(const std::string& path, Kind kind, Kind ancestors) {
@@ -53,11 +78,11 @@ void TakenPaths::add(const std::string& path, Kind kind, Kind ancestors) {
   shard.keys.push_back(keyOf(path, kind));
   // The root and every folder on the way hold it; siblings share them.
   const std::string_view parent = parentOf(path);
-  std::unordered_set<std::string>& holders = shard.holders[ancestors == Kind::HoldsItem ? 0 : 1];
-  if (parent.empty() || !holders.emplace(parent).second) return;
-  holders.emplace("/");
-  anyPrefix(parent, [&](std::string_view prefix) {
-    holders.emplace(prefix);
+  std::unordered_set<Key, KeyHash>& holders = shard.holders[ancestors == Kind::HoldsItem ? 0 : 1];
+  if (parent.empty() || !holders.insert(keyOf(parent, ancestors)).second) return;
+  holders.insert(keyOf("/", ancestors));
+  anyPrefix<Stream>(parent, [&](const Stream& prefix) {
+    holders.insert(prefix.key(ancestors));
     return false;
   });
 }
@@ -74,10 +99,9 @@ void TakenPaths::settle() {
     std::lock_guard<std::mutex> guard(shard.lock);
     run.insert(run.end(), shard.keys.begin(), shard.keys.end());
     std::deque<Key>().swap(shard.keys);
-    for (const Kind kind : {Kind::HoldsItem, Kind::HoldsResisting}) {
-      std::unordered_set<std::string>& holders = shard.holders[kind == Kind::HoldsItem ? 0 : 1];
-      for (const std::string& holder : holders) run.push_back(keyOf(holder, kind));
-      holders.clear();
+    for (std::unordered_set<Key, KeyHash>& holders : shard.holders) {
+      run.insert(run.end(), holders.begin(), holders.end());
+      std::unordered_set<Key, KeyHash>().swap(holders);
     }
   }
   if (run.empty()) return;
@@ -94,8 +118,9 @@ void TakenPaths::settle() {
   }
 }
 
-bool TakenPaths::has(std::string_view path, Kind kind) const {
-  const Key key = keyOf(path, kind);
+bool TakenPaths::has(std::string_view path, Kind kind) const { return has(keyOf(path, kind)); }
+
+bool TakenPaths::has(const Key& key) const {
   return std::any_of(runs_.begin(), runs_.end(),
                      [&](const std::vector<Key>& run) { return std::binary_search(run.begin(), run.end(), key); });
 }
@@ -107,20 +132,20 @@ bool TakenPaths::holdsAny(std::string_view path, Kind kind, Kind below) const {
 bool TakenPaths::taken(const std::string& path) const {
   if (runs_.empty()) return false;
   bool insidePartial = false;
-  if (anyPrefix(path, [&](std::string_view prefix) {
-        if (has(prefix, Kind::Partial)) insidePartial = true;
-        return has(prefix, Kind::Gone);
+  if (anyPrefix<Stream>(path, [&](const Stream& prefix) {
+        if (has(prefix.key(Kind::Partial))) insidePartial = true;
+        return has(prefix.key(Kind::Gone));
       }))
     return true;
   if (!insidePartial) return false;
   if (holdsAny(path, Kind::Resisting, Kind::HoldsResisting)) return false;
-  return !anyPrefix(path, [&](std::string_view prefix) { return has(prefix, Kind::Resisting); });
+  return !anyPrefix<Stream>(path, [&](const Stream& prefix) { return has(prefix.key(Kind::Resisting)); });
 }
 
 bool TakenPaths::overlapsEarlier(const std::string& path) const {
   if (runs_.empty()) return false;
   return has(path, Kind::HoldsItem) || (path != "/" && (has(path, Kind::Gone) || has(path, Kind::Partial))) ||
-         anyPrefix(path, [&](std::string_view prefix) { return has(prefix, Kind::Partial); });
+         anyPrefix<Stream>(path, [&](const Stream& prefix) { return has(prefix.key(Kind::Partial)); });
 }
 
 }  // namespace Cleaner::detail

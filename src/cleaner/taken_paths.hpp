@@ -41,17 +41,23 @@ class TakenPaths {
   // What a key says of its path: the kind is hashed into the key, so one sorted list
   // holds them all.
   enum class Kind : std::uint8_t { Gone, Partial, Resisting, HoldsItem, HoldsResisting };
+  struct Stream;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return static_cast<std::size_t>(key.low); }
+  };
   static Key keyOf(std::string_view path, Kind kind);
   bool has(std::string_view path, Kind kind) const;
+  bool has(const Key& key) const;
   // Something recorded as `kind` (an item, or what resisted) is `path` or lies below it.
   bool holdsAny(std::string_view path, Kind kind, Kind below) const;
 
   struct Shard {
     std::mutex lock;  // only its own worker takes it while a sweep runs
     std::deque<Key> keys;
-    // The folders that hold an item, and those that hold an entry that resisted: as many
-    // as there are such folders, however many items they hold.
-    std::unordered_set<std::string> holders[2];
+    // The keys of the folders that hold an item, and of those that hold an entry that
+    // resisted: as many as there are such folders, however many items they hold, and each
+    // of a size of its own, however deep the folder lies.
+    std::unordered_set<Key, KeyHash> holders[2];
   };
   void add(const std::string& path, Kind kind, Kind ancestors);
 

@@ -8,7 +8,8 @@
 // also print the process's peak memory in KiB after it and how many entries resisted.
 // Options: --without-mount-root-attribute acts as a kernel whose statx does not report the
 // mount-root attribute (before 5.8); --account-files=<group file>:<passwd file> reads the
-// group and user databases from those files.
+// group and user databases from those files; --keep=<path> adds a path to the keep list of
+// preview and clean.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -40,10 +41,14 @@ int main(int argc, char** argv) {
   // Options stand between the time and the sweep; the sweep's words are then read as if
   // they came right after the time.
   int options = 0;
+  Cleaner::Config config;
   for (; 2 + options < argc && std::string(argv[2 + options]).starts_with("--"); ++options) {
     const std::string option = argv[2 + options];
     constexpr std::string_view kAccounts = "--account-files=";
-    if (option == "--without-mount-root-attribute") {
+    constexpr std::string_view kKeep = "--keep=";
+    if (option.starts_with(kKeep)) {
+      config.keep.push_back(option.substr(kKeep.size()));
+    } else if (option == "--without-mount-root-attribute") {
       platform::setMountRootAttributeForTesting(false);
     } else if (option.starts_with(kAccounts) && option.find(':') != std::string::npos) {
       const std::size_t colon = option.find(':');
@@ -60,7 +65,6 @@ int main(int argc, char** argv) {
   const std::string what = argv[2];
   if ((what == "preview" || what == "clean") && argc == 3) {
     // With details, as the command line runs them: every item's path is followed.
-    const Cleaner::Config config;
     Cleaner::Details details;
     if (what == "preview") details = Cleaner::preview(config);
     else Cleaner::run(config, &details);
