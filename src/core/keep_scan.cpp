@@ -1,5 +1,8 @@
 #include "core/keep_scan.hpp"
 
+#include <optional>
+#include <utility>
+
 #include "core/keep_value.hpp"
 #include "core/lenient_tokens.hpp"
 
@@ -51,9 +54,12 @@ class Scanner {
   // depth costs only a byte per level.
   void readContainer(char opening) {
     std::string open(1, opening);
+    bool bytesNext = false;  // the last token was the key "bytes" and its colon
     while (!open.empty()) {
       const Token token = tokens_.next();
       const bool inObject = open.back() == '{';
+      const bool afterBytesKey = std::exchange(bytesNext, false);
+      if (token.kind == Kind::Colon && afterBytesKey) bytesNext = true;
       switch (token.kind) {
         case Kind::End: return lost();
         case Kind::Open: open += token.bracket; break;
@@ -68,13 +74,18 @@ class Scanner {
           break;
         case Kind::String:
           if (!followedByColon()) {
-            take(token);
+            // The value of a "bytes" key: an entry that is no UTF-8, as its bytes in hex.
+            const std::optional<std::string> bytes = afterBytesKey ? fromHex(token.text) : std::nullopt;
+            if (bytes && !token.broken) result_.entries.push_back(*bytes);
+            else take(token);
           } else if (!inObject) {
             return lost();  // a key where a list goes on: its "]" was lost before the next setting
           } else if (token.broken) {
             lost();
           } else if (namesPath(token.text)) {
             result_.entries.push_back(token.text);
+          } else {
+            bytesNext = token.text == kBytesKey;
           }
           break;
         case Kind::Word:

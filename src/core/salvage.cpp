@@ -5,6 +5,7 @@
 
 #include "cleaner/category_table.hpp"
 #include "core/keep_scan.hpp"
+#include "core/keep_value.hpp"
 #include "core/lenient_document.hpp"
 #include "core/setting_keys.hpp"
 
@@ -52,7 +53,7 @@ Salvage salvage(const platform::FileText& file) {
   Salvage saved;
   saved.doc = std::move(read.doc);
   saved.doc.erase(std::string(kKeep));
-  if (scan.found) saved.doc[std::string(kKeep)] = scan.entries;
+  if (scan.found) saved.doc[std::string(kKeep)] = storedKeepValue(scan.entries, {});
   // Of a file not read whole, the part that was not read may hold a keep list; a FIFO or
   // a device has no text at all, so whether it meant to hold one cannot be told.
   saved.keepLost = !scan.whole || (cutOff && !scan.found);

@@ -144,4 +144,34 @@ TEST(DamagedSettings, DuplicateKeepKeysOfValidJsonCountAsTheirUnion) {
   EXPECT_EQ(json::parse(readText(Cz::settingsFile()))["keep"], json({"~/a", "~/b", "~/c"}));
 }
 
+// A keep entry in another encoding than UTF-8 (a name from an old Latin-1 disk) keeps every
+// byte: read from a hand-written file, carried through a write that replaces it and through
+// an edit of the list, and still keeping its folder from the clean.
+TEST(DamagedSettings, AKeepEntryThatIsNoUtf8KeepsItsBytesThroughEveryReadAndWrite) {
+  ScratchWorld world;
+  const std::string name = "caf\xe9";  // é in Latin-1
+  const std::string kept = "~/Library/Caches/" + name;
+  const std::string folder = world.home() + "/Library/Caches/" + name;
+  const auto now = std::chrono::system_clock::now();
+  for (const std::string& f : {folder, world.home() + "/Library/Caches/other"}) {
+    testing_support::writeFile(f + "/blob", 100);
+    testing_support::setAge(f + "/blob", now, 30 * 86400.0);
+    testing_support::setAge(f, now, 30 * 86400.0);
+  }
+  // Raw bytes make the file unreadable as JSON; the entry is read as written.
+  writeText(Cz::settingsFile(), "{\"keep\": [\"" + kept + "\"]}");
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{kept});
+  ASSERT_TRUE(Cz::writeSettings({.scheduleOn = true}));
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{kept}) << readText(Cz::settingsFile());
+  Cz::editKeep([](std::vector<std::string>& list) { list.push_back("~/new"); });
+  EXPECT_EQ(Cz::keep(), (std::vector<std::string>{kept, "~/new"})) << readText(Cz::settingsFile());
+  EXPECT_EQ(json::parse(readText(Cz::settingsFile()))["keep"][0], json({{"bytes", "7e2f4c6962726172792f4361636865732f636166e9"}}));
+  ASSERT_TRUE(Cz::doClean("手动").has_value());
+  EXPECT_TRUE(exists(folder));
+  EXPECT_FALSE(exists(world.home() + "/Library/Caches/other"));
+  // Damaged again around the bytes form, the lenient reading still decodes it.
+  writeText(Cz::settingsFile(), "{\"keep\": [{\"bytes\": \"2f61e9\"}], }");
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{"/a\xe9"});
+}
+
 }  // namespace
