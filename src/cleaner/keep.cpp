@@ -1,5 +1,12 @@
 #include "cleaner/keep.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/entry_stat.hpp"
+#include "platform/mounts.hpp"
 #include "platform/path.hpp"
 
 namespace Cleaner::detail {
@@ -24,6 +31,27 @@ KeepList::KeepList(const std::vector<std::string>& entries, const std::string& h
   for (const std::string& entry : entries) {
     std::string path = entry.starts_with("~/") ? home + entry.substr(1) : entry;
     if (std::string normal = lexicallyNormal(path); !normal.empty()) kept_.push_back(std::move(normal));
+  }
+  if (!kept_.empty()) learnIdentities();
+}
+
+void KeepList::learnIdentities() {
+  // Looking a path up passes every folder on its way; below a mount that may hang (FUSE,
+  // network) the lookup could stall the run, so such an entry is known by its path only.
+  std::vector<std::string> risky;
+  for (const platform::Mount& mount : platform::mounts())
+    if (platform::mayHang(mount.type)) risky.push_back(mount.point);
+  for (const std::string& path : kept_) {
+    if (std::any_of(risky.begin(), risky.end(), [&](const std::string& m) { return platform::atOrBelow(path, m); }))
+      continue;
+    struct stat st;
+    // The kept entry as it is (a kept link is the link); the folders on its way as the
+    // kernel resolves them, which is where the sweep reaches them.
+    if (!platform::lstatAt(AT_FDCWD, path.c_str(), st)) continue;
+    keptIds_.insert(platform::idOf(st));
+    for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1)) {
+      if (::stat(path.substr(0, slash).c_str(), &st) == 0) holderIds_.insert(platform::idOf(st));
+    }
   }
 }
 

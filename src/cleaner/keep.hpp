@@ -1,10 +1,16 @@
 #pragma once
 // The user's keep list: paths that no sweep removes. A path is compared component by
-// component, after dropping "." components and repeated slashes, with no link resolved:
-// the list says where, not what.
+// component, after dropping "." components and repeated slashes, with no link resolved.
+// The same file or folder reached another way (a bind mount, a second mount of one disk,
+// a link to a swept folder) is the same entry too: each kept path that exists when the
+// run starts is also known by its device and inode, and so is every folder that holds it.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/entry.hpp"
 
 namespace Cleaner::detail {
 
@@ -24,8 +30,24 @@ class KeepList {
   // A kept path is `path` itself or lies below it, so `path` cannot go whole.
   bool reachesBelow(const std::string& path) const;
 
+  // By identity, wherever the entry is reached: it is a kept one, or a folder that holds one.
+  bool knowsIds() const { return !keptIds_.empty(); }
+  bool keeps(const platform::FolderId& id) const { return keptIds_.contains(id); }
+  bool reachesBelow(const platform::FolderId& id) const { return holderIds_.contains(id); }
+
  private:
+  struct IdHash {
+    std::size_t operator()(const platform::FolderId& id) const {
+      return std::hash<unsigned long long>()(static_cast<unsigned long long>(id.ino) * 0x9e3779b97f4a7c15ULL ^
+                                             static_cast<unsigned long long>(id.dev));
+    }
+  };
+  // Learns the identity of each kept path that exists, and of the folders on its way.
+  void learnIdentities();
+
   std::vector<std::string> kept_;
+  std::unordered_set<platform::FolderId, IdHash> keptIds_;
+  std::unordered_set<platform::FolderId, IdHash> holderIds_;
 };
 
 }  // namespace Cleaner::detail

@@ -124,6 +124,12 @@ bool Remover::removeNonFolder(const Place& at, const Look& seen, bool shared, st
 Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
                         const std::optional<platform::FolderId>& judged, std::int64_t& bytes) const {
   Entered out;
+  // Kept wherever it is reached: the same file or folder by another path is the same entry.
+  if (seenFirst.haveStat && context_.keep().keeps(platform::idOf(seenFirst.st))) {
+    resisted(at, Why::Kept);
+    out.step = Step::Resisted;
+    return out;
+  }
   if (below.guarded) {
     if (const Step step = byPath(at); step != Step::Entered) {
       out.step = step;
@@ -151,6 +157,10 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
       }
       // The folder opened must be the one that was judged, not one put in its place since.
       if (judged && *judged != platform::idOf(st)) return out;
+      if (context_.keep().keeps(platform::idOf(st))) {
+        resisted(at, Why::Kept);
+        return out;
+      }
       // Opened before anything in it is removed, so its times are still its own.
       if (keptAsRecent(scope_, st)) {
         resisted(at, Why::Recent);
@@ -160,8 +170,9 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
       out.id = platform::idOf(st);
       // Below a folder that holds no kept path and nothing an earlier item took, no path
       // needs checking.
-      out.below.guarded = below.guarded && (context_.keep().reachesBelow(at.path()) ||
-                                            (dryRun() && context_.overlapsEarlier(at.path())));
+      out.below.guarded = context_.keep().reachesBelow(platform::idOf(st)) ||
+                          (below.guarded && (context_.keep().reachesBelow(at.path()) ||
+                                             (dryRun() && context_.overlapsEarlier(at.path()))));
       // Other users could have put anything below a folder they can write.
       out.below.shared = below.shared || (!scope_.owner && platform::writableByOthers(st));
       out.fd = std::move(child.fd);
