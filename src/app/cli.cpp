@@ -66,7 +66,8 @@ void printClean(bool json, const Cz::CleanSetup& setup, std::ostream& out) {
 void printPreviewOf(bool json, const Cz::CleanSetup& setup, std::ostream& out) {
   if (setup.refused) return;
   if (json) {
-    JsonReport report(out, false);
+    // What the clean would find resisting, as the clean's own report lists it.
+    JsonReport report(out, true);
     Cleaner::previewTo(setup.config, report);
     report.finish();
   } else {

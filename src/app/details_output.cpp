@@ -114,17 +114,23 @@ void TextPreview::item(const Cleaner::Item& item) {
   batches_.add(std::move(line));
 }
 
+void TextPreview::resisted(const std::string& path, Cleaner::Why why, int error) {
+  stayingListener_.resisted(path, why, error);
+}
+
 void TextPreview::finish() {
   out_ << platform::filled(platform::tr("可释放 %1"), {Cz::shownSize(freed_)}) << '\n';
   for (const Block& block : blocks_) {
     out_ << "  " << block.line << '\n';
     spool_.copyTo(out_, block.from, block.to);
   }
+  printResisted(staying_, out_, true);
 }
 
-void printResisted(const Cleaner::Details& details, std::ostream& out) {
+void printResisted(const Cleaner::Details& details, std::ostream& out, bool foreseen) {
   if (details.resistedCount == 0) return;
-  out << "  " << platform::filled(platform::tr("未能删除：%1 项"), {std::to_string(details.resistedCount)}) << '\n';
+  const char* heading = foreseen ? TR_NOOP("将删不掉：%1 项") : TR_NOOP("未能删除：%1 项");
+  out << "  " << platform::filled(platform::tr(heading), {std::to_string(details.resistedCount)}) << '\n';
   for (std::size_t i = 0; i < details.resisted.size() && i < kResistedShown; ++i) {
     const Cleaner::Resisted& entry = details.resisted[i];
     out << "    "

@@ -29,7 +29,7 @@ class TextPreview final : public Cleaner::RunListener {
   void begin(const std::string& key) override;
   void end(const Cleaner::CategoryResult& result) override;
   void item(const Cleaner::Item& item) override;
-  void resisted(const std::string&, Cleaner::Why, int) override {}
+  void resisted(const std::string& path, Cleaner::Why why, int error) override;
   // After the run.
   void finish();
 
@@ -43,10 +43,13 @@ class TextPreview final : public Cleaner::RunListener {
   std::vector<Block> blocks_;
   std::int64_t freed_ = 0;
   Cleaner::WorkerBatches<std::string> batches_;  // the items' lines
+  Cleaner::Details staying_;  // what the clean would find resisting: how many, and the first
+  Cleaner::DetailsListener stayingListener_{staying_, false};
 };
 
-// After --clean's own lines: "  未能删除：N 项" and the first ten with their reasons.
-void printResisted(const Cleaner::Details& details, std::ostream& out);
+// After --clean's own lines: "  未能删除：N 项" and the first ten with their reasons; after a
+// preview's (`foreseen`), "  将删不掉：N 项" and the same.
+void printResisted(const Cleaner::Details& details, std::ostream& out, bool foreseen = false);
 
 // --preview --json and --clean --json (`withResisted`): one JSON object, pretty-printed,
 // written as the run goes: each category as it runs, its items as they come, then its

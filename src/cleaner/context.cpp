@@ -11,7 +11,15 @@ void Context::resisted(const std::string& path, Why why, int error) const {
   if (dryRun_) taken_.resisted(path);
   // What the rules keep does not resist; only a listener that asks hears of it.
   if (why == Why::Kept || why == Why::Recent) skipped(path, why);
-  else if (listener_) listener_->resisted(path, why, error);
+  else if (listener_ && firstResisting(path)) listener_->resisted(path, why, error);
+}
+
+bool Context::firstResisting(const std::string& path) const {
+  // Where swept folders lie inside one another (~/Library/Logs and its DiagnosticReports),
+  // a later sweep meets again what an earlier one could not remove: it resists once.
+  const std::uint64_t key = std::hash<std::string>()(path) ^ (static_cast<std::uint64_t>(path.size()) << 48);
+  std::lock_guard<std::mutex> guard(resistedLock_);
+  return resistedSeen_.insert(key).second;
 }
 
 void Context::skipped(const std::string& path, Why why) const {

@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "cleaner/cleaner.hpp"
@@ -86,6 +87,10 @@ class Context {
     nlink_t had = 0;  // as first seen
     nlink_t gone = 0;
   };
+  // Whether `path` resists for the first time in this run (by a digest of it).
+  bool firstResisting(const std::string& path) const;
+  mutable std::mutex resistedLock_;
+  mutable std::unordered_set<std::uint64_t> resistedSeen_;
   mutable std::mutex linksLock_;
   mutable std::map<std::pair<dev_t, ino_t>, Links> links_;  // files with several names, as they go
 };

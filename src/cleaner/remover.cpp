@@ -181,16 +181,11 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
     const int err = child.error;
     if (err == ENOENT) return out;
     if (err != ENOTDIR && err != ELOOP) {
-      // Unreadable: it can still go when it is empty and in scope (a mount point refuses
-      // with EBUSY). A preview cannot see inside, so it counts on it staying.
+      // Unreadable: what is inside cannot be seen, so whether it would go cannot be
+      // foreseen either; it stays, in a clean as in the preview that lists it staying.
       struct stat st;
       out.step = Step::Resisted;
       if (!platform::lstatAt(at.dir, at.name, st, EntryType::Folder) || outside(st, below.shared)) return out;
-      if (!dryRun() && (::unlinkat(at.dir, at.name, AT_REMOVEDIR) == 0 || errno == ENOENT)) {
-        out.step = Step::Done;
-        return out;
-      }
-      // What stops it is what kept it from being read, not that it is not empty.
       resisted(at, whyOf(err), err);
       return out;
     }

@@ -551,11 +551,13 @@ TEST(CommandLineProcess, PreviewListsWhatTheCleanThenRemovesAndWritesNothing) {
   EXPECT_EQ(previewJson.status, 0);
   const json preview = json::parse(previewJson.out);  // strict: throws on invalid UTF-8
   EXPECT_EQ(preview.at("freed"), total);
-  EXPECT_FALSE(preview.contains("resisted"));
   const Outcome cleanJson = run(world, {"--clean", "--json"});
   EXPECT_EQ(cleanJson.status, 0);
   EXPECT_EQ(cleanJson.err, "");
   const json clean = json::parse(cleanJson.out);
+  // What would stay, the preview lists as the clean then reports it.
+  EXPECT_EQ(preview.value("resisted", json::array()), clean.value("resisted", json::array()));
+  EXPECT_EQ(preview.value("resistedCount", 0), clean.value("resistedCount", 0));
   EXPECT_EQ(clean.at("freed"), total);
   const auto previewed = itemsOf(preview);
   EXPECT_EQ(itemsOf(clean), previewed);

@@ -126,7 +126,9 @@ TEST(CommandLineInEnglish, CleanReportsInEnglishAndRecordsAsEver) {
   EXPECT_EQ(preview.output,
             "Can free 100 bytes\n  Caches: 0 bytes\n  Logs: 0 bytes\n  Trash: 100 bytes\n    100 bytes  " + old +
                 "\n  Temporary files: 0 bytes\n  Developer caches (Xcode): 0 bytes\n"
-                "  Update leftovers: 0 bytes\n  Old installers / download leftovers: 0 bytes\n");
+                "  Update leftovers: 0 bytes\n  Old installers / download leftovers: 0 bytes\n"
+                "  Would stay: 1\n    " +
+                old + "/pipe (a socket, pipe or device, kept)\n");
   const Captured clean = tavrin(world, {"--clean"}, kEnglish);
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.output,

@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,6 +68,43 @@ TEST_F(Foresight, FoldersTheUserCannotWriteAreForeseen) {
   EXPECT_TRUE(exists(trash + "/old/readonly/f"));
   EXPECT_TRUE(exists(caches + "/roots/h"));
   EXPECT_FALSE(exists(trash + "/old/g"));
+}
+
+// In the user's temporary folder: an old FIFO, an old folder holding a socket, a device
+// node and a file, an old folder the user cannot write with a file in it, and an old empty
+// folder the user cannot read. The preview lists as staying exactly what the clean then
+// leaves, and both free the same.
+TEST_F(Foresight, SpecialFilesAndFoldersThatCannotBeWrittenOrReadStayAlikeInBoth) {
+  using testing_support::kNobody;
+  if (const std::string why = testing_support::whyCannotRunAs(kNobody); !why.empty()) GTEST_SKIP() << why;
+  const testing_support::ScratchWorld reachable(testing_support::Reach::Unprivileged);
+  const std::string tmp = reachable.tmp();
+  folder(tmp + "/mixed");
+  ASSERT_EQ(::mkfifo((tmp + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::mknod((tmp + "/mixed/null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+  ASSERT_EQ(::mknod((tmp + "/mixed/socket").c_str(), S_IFSOCK | 0600, 0), 0);
+  file(tmp + "/mixed/f", 100, 30 * kDay);
+  file(tmp + "/unwritable/g", 200, 30 * kDay);
+  folder(tmp + "/unreadable");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::lchown(tmp.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod((tmp + "/unwritable").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod((tmp + "/unreadable").c_str(), 0), 0);
+  for (const char* old : {"/pipe", "/mixed/null", "/mixed", "/unwritable", "/unreadable"}) age(tmp + old, 30 * kDay);
+  const std::string sweep =
+      testing_support::asUserInShell(kNobody) + helper(now(), reachable.reachableCopy(TAVRIN_SWEEP_HELPER));
+  int status = 0;
+  std::istringstream output(run(sweep + " preview && " + sweep + " clean", status));
+  const Outcome preview = outcomeOf(output);
+  const Outcome clean = outcomeOf(output);
+  EXPECT_EQ(status, 0);
+  // The FIFO, the device, the socket, the unwritable folder's file and the unreadable folder.
+  EXPECT_EQ(preview, (Outcome{100, 5}));
+  EXPECT_EQ(clean, preview);
+  for (const char* stays : {"/pipe", "/mixed/null", "/mixed/socket", "/unwritable/g", "/unreadable"})
+    EXPECT_TRUE(exists(tmp + stays)) << stays;
+  EXPECT_FALSE(exists(tmp + "/mixed/f"));
 }
 
 // Root is refused too: by an immutable file, and by a file bind-mounted over an old one.

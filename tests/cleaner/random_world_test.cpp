@@ -45,6 +45,13 @@ bool atOrBelow(const std::string& path, const std::string& folder) {
 
 using Key = std::tuple<std::string, std::string, std::int64_t, bool>;  // category, path, bytes, partial
 
+std::vector<std::tuple<std::string, Cleaner::Why, int>> resistedOf(const Cleaner::Details& details) {
+  std::vector<std::tuple<std::string, Cleaner::Why, int>> out;
+  for (const Cleaner::Resisted& entry : details.resisted) out.emplace_back(entry.path, entry.why, entry.error);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::vector<Key> itemsOf(const Cleaner::Details& details) {
   std::vector<Key> items;
   for (const Cleaner::CategoryDetail& category : details.categories)
@@ -130,6 +137,16 @@ class RandomWorld : public PinnedWorld, public ::testing::WithParamInterface<uns
       if (chance(0.8)) trashInfo(trash + "/info", name);
     }
     fill(world().tmp(), 3, 2);
+    // Temporary folders also hold what a clean cannot take: FIFOs, and folders the user
+    // cannot write or read (which root, running this, still can).
+    ASSERT_EQ(::mkfifo((world().tmp() + "/" + aName()).c_str(), 0600), 0);
+    for (const mode_t mode : {mode_t{0555}, mode_t{0}}) {
+      const std::string locked = world().tmp() + "/" + aName();
+      if (mode != 0) fill(folder(locked), 2, 1);
+      else folder(locked);
+      ASSERT_EQ(::chmod(locked.c_str(), mode), 0);
+      age(locked, anAge());
+    }
     fill(root + "/private/tmp", 2, 1);
     fill(root + "/var/tmp", 3, 2);
     file(root + "/private/var/folders/xy/T/big.log", 11 * 1024 * 1024, 10 * kDay);
@@ -195,6 +212,11 @@ TEST_P(RandomWorld, KeptPathsStayAndThePreviewIsTheClean) {
   }
 
   EXPECT_EQ(itemsOf(clean), itemsOf(preview));
+  // What the clean found resisting, the preview foresaw.
+  EXPECT_EQ(clean.resistedCount, preview.resistedCount);
+  if (clean.resistedCount <= Cleaner::Details::kMostResisted) {
+    EXPECT_EQ(resistedOf(clean), resistedOf(preview));
+  }
   ASSERT_EQ(clean.categories.size(), preview.categories.size());
   for (std::size_t i = 0; i < clean.categories.size(); ++i)
     EXPECT_EQ(clean.categories[i].bytes, preview.categories[i].bytes) << clean.categories[i].key;
