@@ -15,6 +15,20 @@ namespace {
 
 using DeepTree = PinnedWorld;
 
+// A preview and a clean run with `options`, each freeing `freed` bytes within 64 MiB.
+void previewAndCleanFree(platform::TimePoint now, const std::string& options, long long expectedFreed) {
+  for (const char* what : {"preview", "clean"}) {
+    int status = 0;
+    std::istringstream output(run(helper(now) + options + " " + what, status));
+    long long freed = -1, peakKiB = -1;
+    output >> freed >> peakKiB;
+    EXPECT_EQ(status, 0) << what;
+    EXPECT_EQ(freed, expectedFreed) << what;
+    EXPECT_GT(peakKiB, 0) << what;
+    EXPECT_LT(peakKiB, 64 * 1024) << what;
+  }
+}
+
 TEST_F(DeepTree, APreviewAndACleanOfLongPathsStayInAFewMebibytes) {
   constexpr int kLevels = 2000;
   const std::string top = folder(home() + "/Library/Caches/deep");
@@ -35,17 +49,8 @@ TEST_F(DeepTree, APreviewAndACleanOfLongPathsStayInAFewMebibytes) {
   ::close(file);
   ::close(fd);
   age(top, 30 * kDay);
-  for (const char* what : {"preview", "clean"}) {
-    int status = 0;
-    std::istringstream output(run(helper(now()) + " " + what, status));
-    long long freed = -1, peakKiB = -1;
-    output >> freed >> peakKiB;
-    EXPECT_EQ(status, 0) << what;
-    EXPECT_EQ(freed, 1234) << what;
-    // Each folder holding its whole path took hundreds of MiB here.
-    EXPECT_GT(peakKiB, 0) << what;
-    EXPECT_LT(peakKiB, 64 * 1024) << what;
-  }
+  // Each folder holding its whole path took hundreds of MiB here.
+  previewAndCleanFree(now(), "", 1234);
   EXPECT_FALSE(exists(top));
 }
 
@@ -72,16 +77,7 @@ TEST_F(DeepTree, AKeptLeafTenThousandFoldersDownCostsMemoryByTheDepth) {
   ::close(file);
   ::close(fd);
   age(top, 30 * kDay);
-  for (const char* what : {"preview", "clean"}) {
-    int status = 0;
-    std::istringstream output(run(helper(now()) + " --keep=" + cleaner_test::quoted(leaf) + " " + what, status));
-    long long freed = -1, peakKiB = -1;
-    output >> freed >> peakKiB;
-    EXPECT_EQ(status, 0) << what;
-    EXPECT_EQ(freed, 0) << what;
-    EXPECT_GT(peakKiB, 0) << what;
-    EXPECT_LT(peakKiB, 64 * 1024) << what;
-  }
+  previewAndCleanFree(now(), " --keep=" + cleaner_test::quoted(leaf), 0);
   // Still there, reached by descriptor: its path is far longer than PATH_MAX.
   fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (int level = 0; fd >= 0 && level < kLevels; ++level) {

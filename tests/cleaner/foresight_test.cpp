@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "cleaner/cleaner.hpp"
 #include "fixture.hpp"
@@ -36,6 +37,17 @@ Outcome outcomeOf(std::istream& output) {
   return outcome;
 }
 
+// A preview, then a clean, of `world` as the user nobody.
+std::pair<Outcome, Outcome> previewThenClean(const testing_support::ScratchWorld& world, platform::TimePoint now) {
+  const std::string sweep = testing_support::asUserInShell(testing_support::kNobody) +
+                            helper(now, world.reachableCopy(TAVRIN_SWEEP_HELPER));
+  int status = 0;
+  std::istringstream output(run(sweep + " preview && " + sweep + " clean", status));
+  EXPECT_EQ(status, 0);
+  const Outcome preview = outcomeOf(output);
+  return {preview, outcomeOf(output)};
+}
+
 // As a user the system can refuse: a folder the user cannot write, and a folder of root's
 // in the user's own caches.
 TEST_F(Foresight, FoldersTheUserCannotWriteAreForeseen) {
@@ -56,13 +68,7 @@ TEST_F(Foresight, FoldersTheUserCannotWriteAreForeseen) {
   ASSERT_EQ(::chmod((trash + "/old/readonly").c_str(), 0555), 0);
   for (const char* aged : {"/old/readonly", "/old"}) age(trash + aged, 30 * kDay);
   age(caches + "/roots", 30 * kDay);
-  const std::string sweep =
-      testing_support::asUserInShell(kNobody) + helper(now(), reachable.reachableCopy(TAVRIN_SWEEP_HELPER));
-  int status = 0;
-  std::istringstream output(run(sweep + " preview && " + sweep + " clean", status));
-  const Outcome preview = outcomeOf(output);
-  const Outcome clean = outcomeOf(output);
-  EXPECT_EQ(status, 0);
+  const auto [preview, clean] = previewThenClean(reachable, now());
   EXPECT_EQ(preview, (Outcome{200 + 400, 2}));
   EXPECT_EQ(clean, preview);
   EXPECT_TRUE(exists(trash + "/old/readonly/f"));
@@ -92,13 +98,7 @@ TEST_F(Foresight, SpecialFilesAndFoldersThatCannotBeWrittenOrReadStayAlikeInBoth
   ASSERT_EQ(::chmod((tmp + "/unwritable").c_str(), 0555), 0);
   ASSERT_EQ(::chmod((tmp + "/unreadable").c_str(), 0), 0);
   for (const char* old : {"/pipe", "/mixed/null", "/mixed", "/unwritable", "/unreadable"}) age(tmp + old, 30 * kDay);
-  const std::string sweep =
-      testing_support::asUserInShell(kNobody) + helper(now(), reachable.reachableCopy(TAVRIN_SWEEP_HELPER));
-  int status = 0;
-  std::istringstream output(run(sweep + " preview && " + sweep + " clean", status));
-  const Outcome preview = outcomeOf(output);
-  const Outcome clean = outcomeOf(output);
-  EXPECT_EQ(status, 0);
+  const auto [preview, clean] = previewThenClean(reachable, now());
   // The FIFO, the device, the socket, the unwritable folder's file and the unreadable folder.
   EXPECT_EQ(preview, (Outcome{100, 5}));
   EXPECT_EQ(clean, preview);
