@@ -64,6 +64,7 @@ int foreseenRefusal(int dir, const char* name, const struct stat& st) {
   if (cached.refusal != 0) return cached.refusal;
   if (cached.stickyOthers && st.st_uid != ::geteuid()) return EPERM;
 #ifdef __APPLE__
+  (void)name;  // the flags are in the stat already
   if (undeletable(st)) return EPERM;
 #else
   const std::uint64_t attributes = attributesOf(dir, name, 0);

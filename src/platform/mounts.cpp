@@ -1,6 +1,10 @@
 #include "platform/mounts.hpp"
 
-#include <sys/sysmacros.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>  // makedev; on macOS it comes with sys/types.h
+#else
+#include <sys/types.h>
+#endif
 
 #include <algorithm>
 #include <iterator>
