@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -32,13 +33,22 @@ std::string folderOr(const char* name, Fallback fallback) {
 
 }  // namespace
 
+namespace {
+// 0: the platform built for; 1 + an Os: what a test asked for.
+std::atomic<int> osForTesting{0};
+}  // namespace
+
 Os runningOs() {
+  if (const int asked = osForTesting.load(std::memory_order_relaxed)) return static_cast<Os>(asked - 1);
 #if defined(__APPLE__)
   return Os::MacOS;
 #else
   return Os::Linux;
 #endif
 }
+
+void setRunningOsForTesting(Os os) { osForTesting.store(static_cast<int>(os) + 1, std::memory_order_relaxed); }
+void resetRunningOsForTesting() { osForTesting.store(0, std::memory_order_relaxed); }
 
 std::string home() {
   std::string value = envFolder("HOME");

@@ -13,6 +13,10 @@ enum class Os { Linux, MacOS };
 
 // The platform this binary runs on; chooses the scheduler backend and the file layout.
 Os runningOs();
+// Makes runningOs() answer `os`, so that tests on
+// Linux can follow every path the macOS layout names; resetRunningOsForTesting undoes it.
+void setRunningOsForTesting(Os os);
+void resetRunningOsForTesting();
 
 // $HOME, else the password database's home of the current user.
 std::string home();

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Compiles every translation unit listed in UNITS for x86_64 and arm64 macOS 13 with zig,
+"""Compiles every translation unit listed in UNITS for x86_64 and arm64 macOS with zig,
 then links them into one Mach-O executable for each architecture (never run), gettext
 coming from a stub. Any error or warning fails it.
 
-Usage: compile_test.py ZIG UNITS SRC GENERATED JSON_INCLUDE SHIM OUT
+Usage: compile_test.py ZIG UNITS SRC GENERATED JSON_INCLUDE SHIM OUT MACOS_VERSION
 UNITS holds one unit a line: its path, a tab, its target's definitions joined by ";".
 """
 import os
@@ -12,9 +12,9 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
-if len(sys.argv) != 8:
+if len(sys.argv) != 9:
     sys.exit(__doc__)
-zig, units, src, generated, json_include, shim, out = sys.argv[1:8]
+zig, units, src, generated, json_include, shim, out, macos = sys.argv[1:9]
 if not os.access(zig, os.X_OK):
     print(f"zig is not at {zig}: scripts/zig installs it (scripts/test does)", file=sys.stderr)
     sys.exit(1 if os.environ.get("CI") else 77)
@@ -47,7 +47,7 @@ def compile_unit(target, unit, flags, obj):
 
 failed = False
 for arch in ("x86_64", "aarch64"):
-    target = f"{arch}-macos.13.0"
+    target = f"{arch}-macos.{macos}"
     objects = os.path.join(out, arch)
     os.makedirs(objects)
     tasks = [(target, unit, flags, os.path.join(objects, f"{n}.o")) for n, (unit, flags) in enumerate(jobs)]
