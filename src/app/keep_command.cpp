@@ -41,7 +41,8 @@ int edit(const std::function<void(List&)>& change, const std::function<bool(cons
     change(list);
   });
   if (ran && done(after)) return 0;
-  if (Cz::keepReading().lost) return failed(err, Cz::keepLostText());
+  // Refused because the file cannot be replaced as it is: why, as a clean would say it.
+  if (const Cz::KeepReading now = Cz::keepReading(); now.refused) return failed(err, now.damage);
   return failed(err, platform::filled(platform::tr("设置文件写不进去，保留列表没有改：%1"),
                                       {Cz::escapedPath(Cz::settingsFile())}));
 }

@@ -146,7 +146,7 @@ std::vector<std::string> keep() { return keepOf(stored()); }
 
 KeepReading keepReading() {
   const StoreReading reading = Store::standard().load();
-  return {keepOf(reading.doc), reading.keepLost, damageText(reading)};
+  return {keepOf(reading.doc), reading.keepLost, damageText(reading), reading.refused()};
 }
 
 namespace {

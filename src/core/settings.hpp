@@ -99,6 +99,7 @@ struct KeepReading {
   std::vector<std::string> entries;
   bool lost = false;
   std::string damage;
+  bool refused = false;  // no write may replace the file: its keep list or selection is lost
 };
 KeepReading keepReading();
 // Why no clean runs while the keep list is lost, naming the settings file: in the user's
