@@ -9,6 +9,7 @@ import sys
 template, version, target = sys.argv[1:4]
 values = {
     "MACOSX_BUNDLE_EXECUTABLE_NAME": "Tavrin",
+    "MACOSX_BUNDLE_ICON_FILE": "Tavrin",
     "MACOSX_BUNDLE_GUI_IDENTIFIER": "com.hollent.tavrin",
     "MACOSX_BUNDLE_BUNDLE_NAME": "Tavrin",
     "MACOSX_BUNDLE_SHORT_VERSION_STRING": version,
@@ -24,6 +25,7 @@ info = plistlib.loads(text.encode("utf-8"))
 expected = {
     "CFBundleIdentifier": "com.hollent.tavrin",
     "CFBundleExecutable": "Tavrin",
+    "CFBundleIconFile": "Tavrin",
     "CFBundleName": "Tavrin",
     "CFBundlePackageType": "APPL",
     "CFBundleShortVersionString": version,
