@@ -13,7 +13,8 @@ void makeFolders(const std::string& folder);
 // The folder part of `path` ("" for a bare name).
 std::string parentFolder(const std::string& path);
 
-// Replaces the file at `path` with `bytes` (a plain write, not atomic). False on any error.
+// Replaces the file at `path` with `bytes` whole (platform/atomic_file.hpp). False on any
+// error, the old file then as it was.
 bool writeReplacing(const std::string& path, std::string_view bytes);
 
 // Deletes the file at `path`; an error, including that it does not exist, is ignored.

@@ -9,6 +9,7 @@
 
 #include "agent/detail.hpp"
 #include "core/identifiers.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/places.hpp"
 
 namespace Cz {
@@ -27,20 +28,11 @@ std::string parentFolder(const std::string& path) {
 }
 
 bool writeReplacing(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  // Never truncated in place: a manager that reads the unit meanwhile, or a crash, would
+  // find it half written. The temporary name ends in no unit's suffix, so a leftover is
+  // never taken for a unit.
+  const std::string name = std::filesystem::path(path).filename().string();
+  return platform::replaceFile(path, bytes, name + ".tmp-" + std::to_string(::getpid()), 0644);
 }
 
 void removeFile(const std::string& path) { ::unlink(path.c_str()); }

@@ -23,6 +23,7 @@
 #include "cleaner/rules.hpp"
 #include "cleaner/trash_info.hpp"
 #include "cleaner/walker.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/entry_stat.hpp"
 
 namespace Cleaner::detail {
@@ -77,23 +78,16 @@ void reportTrashed(const Remover& remover, const std::string& path, const Remova
   remover.itemDone(path, removal, when, info.original);
 }
 
-// Rewrites directorysizes without the lines of the folders that went: a temporary file
-// beside it, then a rename, so a reader never sees half of it.
+// Rewrites directorysizes without the lines of the folders that went, whole
+// (platform/atomic_file.hpp), so a reader never sees half of it.
 void dropSizes(int trash, const Scope& scope, const std::set<std::string>& gone) {
   struct stat st;
   const std::optional<std::string> text = readSmallFile(trash, "directorysizes", kMostSizesBytes, scope, st);
   if (!text) return;
   const std::string kept = withoutItems(*text, gone);
   if (kept.size() == text->size()) return;
-  const std::string temp = std::string(kSizesTemp) + std::to_string(::getpid());
-  platform::Fd out(::openat(trash, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            st.st_mode & 07777));
-  if (!out) return;
-  bool written = ::write(out.get(), kept.data(), kept.size()) == static_cast<ssize_t>(kept.size());
-  written = ::fsync(out.get()) == 0 && written;
-  out.reset();
-  if (!written || ::renameat(trash, temp.c_str(), trash, "directorysizes") != 0)
-    ::unlinkat(trash, temp.c_str(), 0);
+  platform::replaceFile(trash, "directorysizes", kept, std::string(kSizesTemp) + std::to_string(::getpid()),
+                        st.st_mode & 07777);
 }
 
 // Why the trash passes over the name `name`, if it does.

@@ -19,6 +19,7 @@
 #include "core/identifiers.hpp"
 #include "core/salvage.hpp"
 #include "core/store_text.hpp"
+#include "platform/atomic_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/file_text.hpp"
 
@@ -32,19 +33,6 @@ std::string parentOf(const std::string& path) {
 void makeParent(const std::string& path) {
   std::error_code ignored;
   std::filesystem::create_directories(parentOf(path), ignored);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The regular files beside the store whose names `wanted` takes.
@@ -149,7 +137,7 @@ std::uint64_t digest(std::string_view bytes) {
 // write, so that writers never pick the same name.
 std::string tempName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  return fileName(path) + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
 // Whether `name` is exactly a name that tempName() gives beside the store `storeName`.
@@ -172,26 +160,10 @@ void removeOrphanedTemps(const std::string& path) {
     ::unlink(temp.c_str());
 }
 
-// Writes `doc` to a fresh temporary file in the store's folder and renames it over the
-// store, so the store always holds either the old or the new object in full.
+// Writes `doc` whole over the store, so the store always holds either the old or the new
+// object in full (platform/atomic_file.hpp).
 bool replaceAtomically(const std::string& path, const nlohmann::json& doc) {
-  const std::string bytes = storeText(doc);
-  const std::string temp = tempName(path);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself lives in the folder; without this a power cut could undo it.
-  const int dir = ::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return platform::replaceFile(path, storeText(doc), tempName(path), 0600);
 }
 
 // Holds the exclusive lock for its lifetime. A lock file that cannot be opened or locked
