@@ -1,6 +1,6 @@
 // The periodic check that the scheduler starts every 600 seconds.
 #include "agent/agent.hpp"
-#include "agent/check.hpp"
+#include "agent/triggers.hpp"
 #include "agent/notice.hpp"
 #include "agent/notify.hpp"
 #include "agent/told.hpp"

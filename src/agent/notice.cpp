@@ -1,6 +1,6 @@
 #include "agent/notice.hpp"
 
-#include "agent/check.hpp"
+#include "agent/triggers.hpp"
 #include "agent/notify.hpp"
 #include "agent/told.hpp"
 #include "core/decimal_text.hpp"

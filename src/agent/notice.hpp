@@ -4,13 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace Cz {
+#include "agent/notify.hpp"
 
-// A desktop notification's title and text.
-struct Notice {
-  std::string summary;
-  std::string body;
-};
+namespace Cz {
 
 // In the user's language, "Tavrin 已自动清理" with "释放 F，可用空间 P%" (F as shownSize
 // writes it, P with one decimal), and a second line "可用空间仍然不足" when `stillLow`;

@@ -1,8 +1,14 @@
 #pragma once
 // Desktop notifications, through the notification service on the user's session bus.
-#include "agent/notice.hpp"
+#include <string>
 
 namespace Cz {
+
+// A desktop notification's title and text.
+struct Notice {
+  std::string summary;
+  std::string body;
+};
 
 // Shows `notice` as a notification of Tavrin (its name, its icon, its desktop entry), and
 // waits at most 2 seconds for the bus and the service together, so a bus that does not

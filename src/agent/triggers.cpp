@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "agent/check.hpp"
+#include "agent/triggers.hpp"
 #include "core/decimal_text.hpp"
 
 namespace Cz {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "core/settings.hpp"
+#include "core/setting_keys.hpp"
 
 namespace Cz::doc {
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/document.hpp"
+#include "core/setting_keys.hpp"
 
 namespace Cz {
 namespace {
@@ -32,6 +33,6 @@ std::int64_t SettingsReading::thresholdPct() const {
 
 bool SettingsReading::launchAtLogin() const { return doc::getBool(reading_.doc, kLaunchAtLogin).value_or(true); }
 
-std::optional<Date> SettingsReading::lastAuto() const { return doc::getDate(reading_.doc, kLastAuto); }
+std::optional<dates::Date> SettingsReading::lastAuto() const { return doc::getDate(reading_.doc, kLastAuto); }
 
 }  // namespace Cz

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/settings.hpp"
+#include "core/date_codec.hpp"
 #include "core/store.hpp"
 
 namespace Cz {
@@ -22,7 +22,7 @@ class SettingsReading {
   bool thresholdOn() const;
   std::int64_t thresholdPct() const;  // 10 when absent or below 1
   bool launchAtLogin() const;  // true when absent
-  std::optional<Date> lastAuto() const;
+  std::optional<dates::Date> lastAuto() const;
 
   const StoreReading& store() const { return reading_; }
 

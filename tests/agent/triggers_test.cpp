@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "agent/check.hpp"
+#include "agent/triggers.hpp"
 
 namespace {
 
