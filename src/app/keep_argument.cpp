@@ -1,6 +1,6 @@
 #include "app/keep_argument.hpp"
 
-#include "cleaner/keep.hpp"
+#include "core/keep_entry.hpp"
 #include "core/path_text.hpp"
 #include "platform/translation.hpp"
 
@@ -19,12 +19,11 @@ KeepArgument refused(std::string_view option, std::string_view arg, const char* 
 }  // namespace
 
 KeepArgument readKeepArgument(std::string_view option, std::string_view arg) {
-  const bool inHome = arg.starts_with("~/");
-  if (!inHome && !arg.starts_with('/')) return refused(option, arg, TR_NOOP("%1 的路径须是绝对路径或以 ~/ 开头：“%2”"));
+  if (!arg.starts_with("~/") && !arg.starts_with('/')) return refused(option, arg, TR_NOOP("%1 的路径须是绝对路径或以 ~/ 开头：“%2”"));
   if (!Cz::validUtf8(arg)) return refused(option, arg, TR_NOOP("%1 的路径须是有效的 UTF-8：“%2”"));
-  const std::string normal = Cleaner::detail::lexicallyNormal(inHome ? arg.substr(1) : arg);
-  if (hasDotDot(normal)) return refused(option, arg, TR_NOOP("%1 的路径不能含 ..：“%2”"));
-  return {inHome ? "~" + normal : normal, {}};
+  const std::string entry = Cz::keepEntry(arg);
+  if (hasDotDot(entry)) return refused(option, arg, TR_NOOP("%1 的路径不能含 ..：“%2”"));
+  return {entry, {}};
 }
 
 }  // namespace app

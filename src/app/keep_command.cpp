@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "app/catalogue.hpp"
-#include "cleaner/keep.hpp"
 #include "core/identifiers.hpp"
+#include "core/keep_entry.hpp"
 #include "core/path_text.hpp"
 #include "core/settings.hpp"
 #include "platform/places.hpp"
@@ -15,11 +15,6 @@ namespace app {
 namespace {
 
 using List = std::vector<std::string>;
-
-// Where `entry` points, as the keep list compares it; "" when it names no path.
-std::string placeOf(const std::string& entry, const std::string& home) {
-  return Cleaner::detail::lexicallyNormal(entry.starts_with("~/") ? home + entry.substr(1) : entry);
-}
 
 int failed(std::ostream& err, const std::string& why) {
   err << errorLine(why) << '\n';
@@ -50,10 +45,8 @@ int edit(const std::function<void(List&)>& change, const std::function<bool(cons
 }  // namespace
 
 int keepPaths(const std::vector<std::string>& paths, std::ostream& err) {
-  const std::string home = platform::home();
-  const auto names = [&](const List& list, const std::string& path) {
-    const std::string place = placeOf(path, home);
-    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return placeOf(e, home) == place; });
+  const auto names = [](const List& list, const std::string& path) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return Cz::samePlace(e, path); });
   };
   return edit(
       [&](List& list) {
@@ -67,10 +60,8 @@ int keepPaths(const std::vector<std::string>& paths, std::ostream& err) {
 }
 
 int forgetPaths(const std::vector<std::string>& paths, std::ostream& err) {
-  const std::string home = platform::home();
   const auto named = [&](const std::string& entry) {
-    const std::string place = placeOf(entry, home);
-    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return placeOf(p, home) == place; });
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return Cz::samePlace(entry, p); });
   };
   return edit([&](List& list) { std::erase_if(list, named); },
               [&](const List& list) { return std::none_of(list.begin(), list.end(), named); }, err);

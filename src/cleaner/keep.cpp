@@ -27,11 +27,13 @@ std::string lexicallyNormal(std::string_view path) {
   return out.empty() ? std::string("/") : out;
 }
 
+std::string keptPlace(std::string_view entry, const std::string& home) {
+  return lexicallyNormal(entry.starts_with("~/") ? home + std::string(entry.substr(1)) : std::string(entry));
+}
+
 KeepList::KeepList(const std::vector<std::string>& entries, const std::string& home) {
-  for (const std::string& entry : entries) {
-    std::string path = entry.starts_with("~/") ? home + entry.substr(1) : entry;
-    if (std::string normal = lexicallyNormal(path); !normal.empty()) kept_.push_back(std::move(normal));
-  }
+  for (const std::string& entry : entries)
+    if (std::string place = keptPlace(entry, home); !place.empty()) kept_.push_back(std::move(place));
   if (!kept_.empty()) learnIdentities();
 }
 

@@ -17,6 +17,11 @@ namespace Cleaner::detail {
 // `path` with "." components and repeated or trailing slashes dropped; "" unless absolute.
 std::string lexicallyNormal(std::string_view path);
 
+// Where the keep entry `entry` (absolute, or "~/…" for the home folder `home`) points, as
+// every comparison of the list takes it: absolute and lexically normal; "" for an entry
+// that names no path.
+std::string keptPlace(std::string_view entry, const std::string& home);
+
 class KeepList {
  public:
   KeepList() = default;

@@ -4,10 +4,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/keep_entry.hpp"
 #include "core/path_text.hpp"
 #include "core/settings.hpp"
 
 namespace viewmodel {
+namespace {
+
+// Whether `list` already names the place `entry` points at, however it is written.
+bool names(const std::vector<std::string>& list, const std::string& entry) {
+  return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return Cz::samePlace(e, entry); });
+}
+
+}  // namespace
 
 QStringList KeepList::paths() const {
   QStringList list;
@@ -42,8 +51,10 @@ void KeepList::edit(bool unwritten, const std::function<bool(std::vector<std::st
 }
 
 void KeepList::keep(const std::string& path) {
+  const std::string entry = Cz::keepEntry(path);
+  if (entry.empty()) return;
   edit(true, [&](std::vector<std::string>& list) {
-    if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+    if (!names(list, entry)) list.push_back(entry);
     return true;
   });
 }
@@ -51,10 +62,11 @@ void KeepList::keep(const std::string& path) {
 void KeepList::add(const QUrl& folder) {
   const QString local = folder.toLocalFile();
   if (!QDir::isAbsolutePath(local)) return;
-  const std::string path = QDir::cleanPath(local).toStdString();
+  const std::string entry = Cz::keepEntry(QDir::cleanPath(local).toStdString());
+  if (entry.empty()) return;
   edit(false, [&](std::vector<std::string>& list) {
-    if (std::find(list.begin(), list.end(), path) != list.end()) return false;
-    list.push_back(path);
+    if (names(list, entry)) return false;
+    list.push_back(entry);
     return true;
   });
 }

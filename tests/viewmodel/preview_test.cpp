@@ -232,6 +232,10 @@ TEST_F(PreviewTest, AChosenFolderIsKeptOnceAsAnAbsolutePath) {
   model->keep()->add(QUrl::fromLocalFile(QString::fromStdString(folder)));  // already there
   model->keep()->add(QUrl(QStringLiteral("https://example.com/x")));        // no folder
   EXPECT_EQ(Cz::keep(), std::vector<std::string>{folder});
+  // A place the command line keeps as "~/…" is the same place: not stored a second time.
+  Cz::editKeep([](std::vector<std::string>& list) { list = {"~/Library/Caches/app"}; });
+  model->keep()->add(QUrl::fromLocalFile(QString::fromStdString(folder)));
+  EXPECT_EQ(Cz::keep(), std::vector<std::string>{"~/Library/Caches/app"});
   ASSERT_TRUE(vm_test::waitUntil([&] { return !model->preview()->scanning(); }));
   EXPECT_EQ(freeable(*model, "caches"), 0);
 }
