@@ -52,7 +52,7 @@ void printClean(bool json, const Cz::CleanSetup& setup, std::ostream& out) {
     return;
   }
   Cleaner::Details details;  // the categories' figures and what resisted; the items are not printed
-  Cleaner::DetailsListener resisting(details, false);
+  Cleaner::DetailsListener resisting(details, Cleaner::DetailsListener::Items::Left);
   const std::optional<CleanReport> report = Cz::doClean("手动（命令行）", setup, resisting);
   if (!report) return;
   // The report's lines are the records'; the same figures are shown from the details.
@@ -102,7 +102,7 @@ std::string statusJson() {
       {"thresholdPct", Cz::thresholdPct()},
       {"totalBytes", d.total},
       {"totalFreed", Cz::totalFreed()},
-      {"version", "1.0.0"},
+      {"version", Cz::kStatusFormatVersion},
   };
   // nlohmann's object keeps its keys sorted; replace guards against a stray byte in a path.
   return status.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -143,7 +143,7 @@ void printResisted(const Cleaner::Details& details, std::ostream& out, bool fore
 JsonReport::JsonReport(std::ostream& out, bool withResisted)
     : out_(out),
       withResisted_(withResisted),
-      keeper_(figures_, false),
+      keeper_(figures_, Cleaner::DetailsListener::Items::Left),
       batches_([this](std::vector<std::string>& batch) { write(batch); }) {}
 
 void JsonReport::begin(const std::string& key) {

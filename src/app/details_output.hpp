@@ -44,7 +44,7 @@ class TextPreview final : public Cleaner::RunListener {
   std::int64_t freed_ = 0;
   Cleaner::WorkerBatches<std::string> batches_;  // the items' lines
   Cleaner::Details staying_;  // what the clean would find resisting: how many, and the first
-  Cleaner::DetailsListener stayingListener_{staying_, false};
+  Cleaner::DetailsListener stayingListener_{staying_, Cleaner::DetailsListener::Items::Left};
 };
 
 // After --clean's own lines: "  未能删除：N 项" and the first ten with their reasons; after a

@@ -19,7 +19,7 @@ namespace Cleaner::detail {
 using platform::EntryType;
 using platform::Fd;
 
-Look look(int dir, const char* name, EntryType type, const struct stat* known, bool wantStat) {
+Look look(int dir, const char* name, EntryType type, const struct stat* known, Stat stat) {
   Look result;
   result.type = type;
   if (known) {
@@ -28,7 +28,7 @@ Look look(int dir, const char* name, EntryType type, const struct stat* known, b
     result.type = platform::typeOf(known->st_mode);
     return result;
   }
-  if (!wantStat && type != EntryType::Unknown) return result;
+  if (stat == Stat::IfUnknown && type != EntryType::Unknown) return result;
   if (platform::lstatAt(dir, name, result.st, type)) {
     result.haveStat = true;
     result.type = platform::typeOf(result.st.st_mode);
@@ -191,7 +191,7 @@ Entered Remover::handle(const Place& at, const Look& seenFirst, Below below,
     }
     // Not a folder after all (replaced meanwhile, or its type was not given): judge it by
     // what it is now. O_NOFOLLOW answers ELOOP only for a link.
-    seen = look(at.dir, at.name, seen.type, nullptr, true);
+    seen = look(at.dir, at.name, seen.type, nullptr, Stat::Always);
     if (seen.vanished) return out;
     if (!seen.haveStat) seen.type = err == ELOOP ? EntryType::Link : EntryType::Unknown;
     if (seen.type == EntryType::Folder) {

@@ -38,9 +38,12 @@ struct Look {
   struct stat st {};
 };
 
+// Whether look() must stat an entry whose kind the listing told.
+enum class Stat { IfUnknown, Always };
+
 // The entry `name` of `dir` as its listing gave it (`type`), or by `known` (its lstat, when
-// the caller already read it), or by a stat when `wantStat` or its type is not known.
-Look look(int dir, const char* name, platform::EntryType type, const struct stat* known, bool wantStat);
+// the caller already read it), or by a stat when asked to always or its type is not known.
+Look look(int dir, const char* name, platform::EntryType type, const struct stat* known, Stat stat);
 
 // Where an entry is: the open folder that holds it, that folder's path (followed only
 // when the run needs paths; "" otherwise) and its name.
@@ -79,7 +82,9 @@ class Remover {
   bool anyKept() const { return !context_.keep().empty(); }
   // Whether an entry must be stat'ed before it is handed on: every non-folder, for its
   // size and owner. A folder is stat'ed once it is open.
-  static bool needsStat(platform::EntryType type) { return type != platform::EntryType::Folder; }
+  static Stat needsStat(platform::EntryType type) {
+    return type != platform::EntryType::Folder ? Stat::Always : Stat::IfUnknown;
+  }
 
   // The hand-off of every sweep that does not walk by rules: removes the entry at `at`
   // (listed instead, in a dry run), a folder on the workers of the walker, and reports it

@@ -39,7 +39,7 @@ CleanReport runTold(const Config& config, detail::Context::Mode mode, RunListene
 
 // The batches of the workers land in the category that runs: a category's items are all
 // told before it ends.
-DetailsListener::DetailsListener(Details& details, bool items)
+DetailsListener::DetailsListener(Details& details, Items items)
     : details_(details), items_(items), batches_([this](std::vector<Item>& batch) {
         std::vector<Item>& kept = details_.categories.back().items;
         kept.insert(kept.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
@@ -55,7 +55,7 @@ void DetailsListener::end(const CategoryResult& result) {
 }
 
 void DetailsListener::item(const Item& item) {
-  if (items_) batches_.add(item);
+  if (items_ == Items::Kept) batches_.add(item);
 }
 
 void DetailsListener::resisted(const std::string& path, Why why, int error) {
@@ -70,7 +70,7 @@ CleanReport runTo(const Config& config, RunListener& listener) {
 
 CleanReport run(const Config& config, Details* details) {
   if (details) {
-    DetailsListener listener(*details, true);
+    DetailsListener listener(*details, DetailsListener::Items::Kept);
     return runTo(config, listener);
   }
   // The context follows the keep list and the names of files with several links.
@@ -85,7 +85,7 @@ void previewTo(const Config& config, RunListener& listener) {
 
 Details preview(const Config& config) {
   Details details;
-  DetailsListener listener(details, true);
+  DetailsListener listener(details, DetailsListener::Items::Kept);
   previewTo(config, listener);
   return details;
 }

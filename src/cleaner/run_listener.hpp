@@ -21,11 +21,12 @@ class RunListener : public detail::Listener {
 };
 
 // Fills `details` as it hears: each category's figures and `freed`, the first
-// kMostResisted entries that resisted and their count, and every item unless `items` is
-// false (for a caller that writes the items out as they come, or needs none).
+// kMostResisted entries that resisted and their count, and every item unless told
+// Items::Left (for a caller that writes the items out as they come, or needs none).
 class DetailsListener final : public RunListener {
  public:
-  DetailsListener(Details& details, bool items);
+  enum class Items { Kept, Left };
+  DetailsListener(Details& details, Items items);
   void begin(const std::string& key) override;
   void end(const CategoryResult& result) override;
   void item(const Item& item) override;
@@ -33,7 +34,7 @@ class DetailsListener final : public RunListener {
 
  private:
   Details& details_;
-  const bool items_;
+  const Items items_;
   WorkerBatches<Item> batches_;
   std::mutex lock_;  // of what resisted
 };

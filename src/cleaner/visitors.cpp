@@ -51,7 +51,7 @@ void Walk::judge(Folder& folder, const Place& at, EntryType type, Sink& sink, st
       tree->tree = tree.get();
       tree->depth = folder.depth + 1;
       tree->expect = platform::idOf(verdict.st);
-      tree->seen = look(at.dir, at.name, type, &verdict.st, false);
+      tree->seen = look(at.dir, at.name, type, &verdict.st, Stat::IfUnknown);
       tree->otherwise = verdict.otherwise;
       queue(folder, std::move(tree), sink);
       break;
@@ -69,7 +69,7 @@ void Walk::enter(Folder& folder, const char* name, const std::optional<platform:
 
 void Walk::handOver(Folder& folder, const Place& at, EntryType type, const struct stat* known, Sink& sink,
                     std::int64_t& bytes) {
-  const Look first = look(at.dir, at.name, type, known, true);
+  const Look first = look(at.dir, at.name, type, known, Stat::Always);
   if (first.vanished || remover_.taken(at)) return;
   const Below below{remover_.guardsItem(at), false};
   if (first.type == EntryType::Folder || first.type == EntryType::Unknown) {

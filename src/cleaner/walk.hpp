@@ -162,8 +162,11 @@ class Walk {
     if (folder.item) addBytes(folder.item->itemBytes, bytes);
   }
 
+  // Whether a folder's descriptor counts against the walk's budget: not on the walk of a
+  // worker that went on alone, which holds its own few.
+  enum class Budget { Counted, Own };
   // Opens `folder` by the rule of its task; false when it is not to be walked.
-  bool open(Folder& folder, bool counted);
+  bool open(Folder& folder, Budget budget);
 
   // Every entry of the open `folder`, by its task.
   void visit(Folder& folder, Sink& sink);

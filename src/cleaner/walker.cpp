@@ -51,14 +51,14 @@ void Walk::work(Folder* folder, unsigned worker) {
   if (folder->task != Task::Batch && !folder->fd && overBudget()) return alone(folder, sink);
   try {
     if (folder->task == Task::Batch) removeBatch(*folder);
-    else if (open(*folder, true)) visit(*folder, sink);
+    else if (open(*folder, Budget::Counted)) visit(*folder, sink);
   } catch (...) {  // out of memory: what was not reached stays, and so do its parents
     failed(*folder);
   }
   release(folder, sink);
 }
 
-bool Walk::open(Folder& folder, bool counted) {
+bool Walk::open(Folder& folder, Budget budget) {
   if (folder.fd) return true;
   switch (folder.task) {
     case Task::Judge: {
@@ -99,8 +99,8 @@ bool Walk::open(Folder& folder, bool counted) {
     }
     case Task::Batch: return false;  // it is no folder
   }
-  folder.counted = counted;
-  if (counted) open_.fetch_add(1);
+  folder.counted = budget == Budget::Counted;
+  if (folder.counted) open_.fetch_add(1);
   return true;
 }
 
@@ -126,7 +126,7 @@ void Walk::alone(Folder* start, Sink& sink) {
   auto descend = [&](Folder* folder) {
     bool opened = false;
     try {
-      opened = !lost && open(*folder, false);
+      opened = !lost && open(*folder, Budget::Own);
       if (opened) {
         levels.push_back(Level{folder, {}, 0});
         while (levels.size() - firstOpen + 1 > budget_.stackLimit) levels[firstOpen++].folder->fd.reset();
@@ -242,7 +242,7 @@ std::int64_t walkSwept(const Context& context, SweptFolder top, const Rules& rul
 // walker, anything else is one step here.
 Removal Remover::remove(const Place& at, platform::EntryType type, const struct stat* known) const {
   context_.settle();
-  const Look first = look(at.dir, at.name, type, known, true);
+  const Look first = look(at.dir, at.name, type, known, Stat::Always);
   if (first.vanished || taken(at)) return {0, true};
   const Removal removal = takeSeen(at, first);
   itemDone(at.path(), removal, first);
@@ -250,7 +250,7 @@ Removal Remover::remove(const Place& at, platform::EntryType type, const struct 
 }
 
 Removal Remover::take(const Place& at, platform::EntryType type, const struct stat* known) const {
-  const Look first = look(at.dir, at.name, type, known, true);
+  const Look first = look(at.dir, at.name, type, known, Stat::Always);
   if (first.vanished || taken(at)) return {0, true};
   return takeSeen(at, first);
 }

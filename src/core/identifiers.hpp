@@ -26,6 +26,10 @@ std::string toldFile();
 // list on macOS, the systemd user timer on Linux.
 std::string agentPlist();
 
+// The "version" that --status prints: fixed by that output's format, whatever the release;
+// the release's own version is currentVersion().
+inline constexpr std::string_view kStatusFormatVersion = "1.0.0";
+
 // The download server used when the "updateServer" setting holds no usable URL.
 inline constexpr std::string_view kDefaultUpdateServer = "https://download.tavrin.app";
 

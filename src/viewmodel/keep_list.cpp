@@ -42,8 +42,8 @@ void KeepList::setEntries(std::vector<std::string> entries) {
   emit pathsChanged();
 }
 
-void KeepList::edit(bool unwritten, const std::function<bool(std::vector<std::string>&)>& change) {
-  bool changed = unwritten;
+void KeepList::edit(Unwritten unwritten, const std::function<bool(std::vector<std::string>&)>& change) {
+  bool changed = unwritten == Unwritten::Show;
   std::vector<std::string> stored = Cz::editKeep([&](std::vector<std::string>& list) { changed = change(list); });
   if (!changed) return;
   setEntries(std::move(stored));
@@ -53,7 +53,7 @@ void KeepList::edit(bool unwritten, const std::function<bool(std::vector<std::st
 void KeepList::keep(const std::string& path) {
   const std::string entry = Cz::keepEntry(path);
   if (entry.empty()) return;
-  edit(true, [&](std::vector<std::string>& list) {
+  edit(Unwritten::Show, [&](std::vector<std::string>& list) {
     if (!names(list, entry)) list.push_back(entry);
     return true;
   });
@@ -64,7 +64,7 @@ void KeepList::add(const QUrl& folder) {
   if (!QDir::isAbsolutePath(local)) return;
   const std::string entry = Cz::keepEntry(QDir::cleanPath(local).toStdString());
   if (entry.empty()) return;
-  edit(false, [&](std::vector<std::string>& list) {
+  edit(Unwritten::Stay, [&](std::vector<std::string>& list) {
     if (names(list, entry)) return false;
     list.push_back(entry);
     return true;
@@ -75,7 +75,7 @@ void KeepList::remove(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
   // By value, as shown: the store may have been edited since it was read.
   const std::string shown = entries_[static_cast<std::size_t>(index)];
-  edit(true, [&](std::vector<std::string>& list) {
+  edit(Unwritten::Show, [&](std::vector<std::string>& list) {
     std::erase(list, shown);
     return true;
   });

@@ -45,10 +45,13 @@ class KeepList : public QObject {
   void edited();  // after an edit, entries() as stored: the preview scans with them
 
  private:
+  // What the window shows when the store could not be written and `change` never ran: the
+  // list as stored (an edit the user asked for and expects to see, or see fail), or
+  // nothing new (an add that may have been refused as already there).
+  enum class Unwritten { Show, Stay };
   // Lets `change` edit the stored list in one transaction and publishes the list as stored
-  // afterwards when `change` says it changed it, or, when the store could not be written
-  // and `change` never ran, as `unwritten` says.
-  void edit(bool unwritten, const std::function<bool(std::vector<std::string>&)>& change);
+  // afterwards when `change` says it changed it, or as `unwritten` says.
+  void edit(Unwritten unwritten, const std::function<bool(std::vector<std::string>&)>& change);
   void setEntries(std::vector<std::string> entries);
 
   std::vector<std::string> entries_;  // as last read from the store
