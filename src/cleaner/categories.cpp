@@ -16,8 +16,12 @@ constexpr std::int64_t kLargeTempFile = 10 * 1024 * 1024;
 
 // A fixed folder below the home folder or of the system, or "" when it may not be swept
 // now: a link or a ".." there can make it the home folder or a folder above it.
-std::string homeFolder(std::string_view suffix) { return folders::swept(folders::inHome(suffix)); }
-std::string systemFolder(std::string_view absolute) { return folders::swept(platform::systemPath(absolute)); }
+std::string homeFolder(const detail::Context& context, std::string_view suffix) {
+  return context.folders().sweptIf(folders::inHome(suffix));
+}
+std::string systemFolder(const detail::Context& context, std::string_view absolute) {
+  return context.folders().sweptIf(platform::systemPath(absolute));
+}
 
 bool onLinux() { return platform::runningOs() == platform::Os::Linux; }
 
@@ -25,7 +29,7 @@ bool onLinux() { return platform::runningOs() == platform::Os::Linux; }
 // application folder is taken, none reached through a link.
 std::int64_t cleanFlatpakCaches(const detail::Context& context, int days) {
   std::int64_t freed = 0;
-  const detail::SweptFolder apps = detail::openSwept(homeFolder(folders::kFlatpakApps));
+  const detail::SweptFolder apps = detail::openSwept(homeFolder(context, folders::kFlatpakApps));
   if (!apps) return 0;
   for (const platform::DirEntry& entry : detail::entriesOf(apps)) {
     if (entry.type != platform::EntryType::Folder && entry.type != platform::EntryType::Unknown) continue;
@@ -38,11 +42,11 @@ std::int64_t cleanFlatpakCaches(const detail::Context& context, int days) {
 }  // namespace
 
 CategoryResult detail::cleanUserCaches(const Context& context, int days) {
-  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kCaches), days, 2);
+  std::int64_t freed = cleanOldChildren(context, homeFolder(context, folders::kCaches), days, 2);
   if (onLinux()) {
     // Applications write deep inside these while their own folders keep an old time, so
     // only a tree untouched as a whole is old.
-    addBytes(freed, cleanOldTrees(context, folders::cache(), days, 2));
+    addBytes(freed, cleanOldTrees(context, context.folders().cache, days, 2));
     try {
       addBytes(freed, cleanFlatpakCaches(context, days));
     } catch (...) {  // out of memory: keep what went
@@ -52,17 +56,17 @@ CategoryResult detail::cleanUserCaches(const Context& context, int days) {
 }
 
 CategoryResult detail::cleanLogs(const Context& context, int days) {
-  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kLogs), days, 2);
+  std::int64_t freed = cleanOldChildren(context, homeFolder(context, folders::kLogs), days, 2);
   // Crash reports pile up fastest; after the general limit they get a shorter one.
-  addBytes(freed, cleanOldChildren(context, homeFolder(folders::kCrashReports), ages::kCrashReports, 1));
+  addBytes(freed, cleanOldChildren(context, homeFolder(context, folders::kCrashReports), ages::kCrashReports, 1));
   return {TR_NOOP("日志"), freed};
 }
 
 CategoryResult detail::cleanTrash(const Context& context, int days) {
-  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kTrash), days, 1);
+  std::int64_t freed = cleanOldChildren(context, homeFolder(context, folders::kTrash), days, 1);
   if (onLinux()) {
     // The home trash first, then the trash of every other file system, none twice.
-    const SweptFolder home = openSwept(folders::swept(folders::desktopTrash()));
+    const SweptFolder home = openSwept(context.folders().sweptIf(folders::desktopTrash()));
     std::vector<platform::FolderId> swept;
     if (home) swept.push_back(home.id);
     addBytes(freed, sweepDesktopTrash(context, home, days, platform::dataHome()));
@@ -75,17 +79,17 @@ CategoryResult detail::cleanTemp(const Context& context) {
   // Only big old files in the system's per-user temporary tree: its folders belong to
   // running programs and stay.
   std::int64_t freed =
-      cleanOldFiles(context, systemFolder(folders::kVarFolders), ages::kLargeTempFiles, kLargeTempFile);
-  addBytes(freed, cleanOldChildren(context, folders::temp(), ages::kTemp, 1));
-  addBytes(freed, cleanOldChildren(context, systemFolder(folders::kPrivateTmp), ages::kTemp, 1));
+      cleanOldFiles(context, systemFolder(context, folders::kVarFolders), ages::kLargeTempFiles, kLargeTempFile);
+  addBytes(freed, cleanOldChildren(context, context.folders().temp, ages::kTemp, 1));
+  addBytes(freed, cleanOldChildren(context, systemFolder(context, folders::kPrivateTmp), ages::kTemp, 1));
   // The system's own age for /var/tmp, which keeps what should survive a reboot.
-  if (onLinux()) addBytes(freed, cleanOldTrees(context, systemFolder(folders::kVarTmp), ages::kVarTmp, 1));
+  if (onLinux()) addBytes(freed, cleanOldTrees(context, systemFolder(context, folders::kVarTmp), ages::kVarTmp, 1));
   return {TR_NOOP("系统临时文件"), freed};
 }
 
 CategoryResult detail::cleanXcode(const Context& context) {
-  std::int64_t freed = cleanOldChildren(context, homeFolder(folders::kDerivedData), ages::kDerivedData, 1);
-  addBytes(freed, cleanOldChildren(context, homeFolder(folders::kSimulatorCaches), ages::kSimulatorCaches, 1));
+  std::int64_t freed = cleanOldChildren(context, homeFolder(context, folders::kDerivedData), ages::kDerivedData, 1);
+  addBytes(freed, cleanOldChildren(context, homeFolder(context, folders::kSimulatorCaches), ages::kSimulatorCaches, 1));
   return {TR_NOOP("开发缓存（Xcode）"), freed};
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "cleaner/cleaner.hpp"
+#include "cleaner/folders.hpp"
 #include "cleaner/keep.hpp"
 #include "cleaner/taken_paths.hpp"
 
@@ -50,6 +51,11 @@ class Context {
 
   bool dryRun() const { return dryRun_; }
   const KeepList& keep() const { return keep_; }
+  // The folders this run sweeps, chosen once, on first asking (folders.hpp).
+  const folders::Choice& folders() const {
+    std::call_once(foldersChosen_, [this] { folders_ = folders::choose(); });
+    return folders_;
+  }
   // Whether paths must be followed at all: to report, or to compare with the keep list.
   bool wantsPaths() const { return listener_ || !keep_.empty(); }
 
@@ -83,6 +89,8 @@ class Context {
   const KeepList keep_;
   Listener* const listener_;
   mutable TakenPaths taken_;  // dry run: the items so far, and what would stay of them
+  mutable std::once_flag foldersChosen_;
+  mutable folders::Choice folders_;
   struct Links {
     nlink_t had = 0;  // as first seen
     nlink_t gone = 0;

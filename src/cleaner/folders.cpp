@@ -58,15 +58,7 @@ bool sweepable(const Place& folder, const std::vector<const Place*>& others, con
   return true;
 }
 
-// Every folder decided at once, each resolved once: the fixed ones, each held against the
-// others, then the three that come from the environment or user-dirs.dirs, held against
-// the fixed ones and against those decided before them.
-struct Choice {
-  std::vector<std::string> swept;  // the fixed folders that may be swept
-  std::string temp;
-  std::string cache;
-  std::string downloads;  // "" when there is none to sweep besides ~/Downloads
-};
+}  // namespace
 
 Choice choose() {
   const Limits bounds = limits();
@@ -123,14 +115,13 @@ Choice choose() {
   return c;
 }
 
-}  // namespace
-
 std::string inHome(std::string_view suffix) { return platform::home() + std::string(suffix); }
 
-std::string swept(const std::string& path) {
-  const Choice c = choose();
-  return std::find(c.swept.begin(), c.swept.end(), path) != c.swept.end() ? path : std::string();
+std::string Choice::sweptIf(const std::string& path) const {
+  return std::find(swept.begin(), swept.end(), path) != swept.end() ? path : std::string();
 }
+
+std::string swept(const std::string& path) { return choose().sweptIf(path); }
 
 std::string temp() { return choose().temp; }
 

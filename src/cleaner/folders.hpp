@@ -32,6 +32,20 @@ inline constexpr std::string_view kPrivateTmp = "/private/tmp";
 inline constexpr std::string_view kTmp = "/tmp";
 inline constexpr std::string_view kVarTmp = "/var/tmp";
 
+// Every folder decided at once, each resolved once: the fixed ones, each held against the
+// others, then the three that come from the environment or user-dirs.dirs, held against
+// the fixed ones and against those decided before them. A run takes one choice for all of
+// its sweeps (Context::folders), so they see one consistent set.
+struct Choice {
+  std::vector<std::string> swept;  // the fixed folders that may be swept
+  std::string temp;                // as temp() below
+  std::string cache;               // as cache() below
+  std::string downloads;           // as userDownloads() below
+  // `path` when it is one of `swept`, else "".
+  std::string sweptIf(const std::string& path) const;
+};
+Choice choose();
+
 // The home folder followed by `suffix`.
 std::string inHome(std::string_view suffix);
 

@@ -57,8 +57,8 @@ std::int64_t removePath(const detail::Context& context, const std::string& path)
 
 void updateJunk(const detail::Context& context, std::int64_t& freed) {
   // Each folder only where it may be swept ("" otherwise, which opens nothing).
-  const std::string caches = folders::swept(folders::inHome(folders::kCaches));
-  const std::string support = folders::swept(folders::inHome(folders::kSupport));
+  const std::string caches = context.folders().sweptIf(folders::inHome(folders::kCaches));
+  const std::string support = context.folders().sweptIf(folders::inHome(folders::kSupport));
   // "Caches/*/org.sparkle-project.Sparkle": every real subfolder of Caches, none reached
   // through a link.
   if (const detail::SweptFolder open = detail::openSwept(caches)) {
@@ -74,7 +74,7 @@ void updateJunk(const detail::Context& context, std::int64_t& freed) {
       addBytes(freed, removePath(context, path));
   if (!support.empty()) addBytes(freed, removePath(context, support + "/Grok Bot/sand-update-kept"));
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
-  if (const detail::SweptFolder citro = detail::openSwept(folders::swept(folders::inHome(folders::kCitroLabs)))) {
+  if (const detail::SweptFolder citro = detail::openSwept(context.folders().sweptIf(folders::inHome(folders::kCitroLabs)))) {
     for (const platform::DirEntry& entry : detail::entriesOf(citro))
       if (lowerAscii(entry.name).find("update") != std::string::npos) addBytes(freed, removeEntry(context, citro, entry.name));
   }
@@ -108,7 +108,7 @@ std::optional<Why> keptInstaller(const detail::Scope& scope, const struct stat* 
 // installers and archives after their own fixed age, whatever the argument says.
 void oldDownloadsIn(const detail::Context& context, const std::string& folder, int days, std::int64_t& freed) {
   if (folder.empty()) return;
-  addBytes(freed, detail::cleanOldChildren(context, folders::swept(std::string(folder).append(folders::kHollent)), days, 1));
+  addBytes(freed, detail::cleanOldChildren(context, context.folders().sweptIf(std::string(folder).append(folders::kHollent)), days, 1));
   if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
     const detail::Cutoff cutoff = detail::cutoffDaysAgo(ages::kInstallers);
     const detail::Remover remover(context, downloads.scope);
@@ -134,11 +134,11 @@ void oldDownloadsIn(const detail::Context& context, const std::string& folder, i
 }
 
 void oldDownloads(const detail::Context& context, int days, std::int64_t& freed) {
-  oldDownloadsIn(context, folders::swept(folders::inHome(folders::kDownloads)), days, freed);
-  if (const std::string own = folders::userDownloads(); !own.empty()) oldDownloadsIn(context, own, days, freed);
+  oldDownloadsIn(context, context.folders().sweptIf(folders::inHome(folders::kDownloads)), days, freed);
+  if (const std::string own = context.folders().downloads; !own.empty()) oldDownloadsIn(context, own, days, freed);
 
   // Release and check-out scratch that build tools leave in /tmp, after a day.
-  if (const detail::SweptFolder tmp = detail::openSwept(folders::swept(platform::systemPath(folders::kTmp)))) {
+  if (const detail::SweptFolder tmp = detail::openSwept(context.folders().sweptIf(platform::systemPath(folders::kTmp)))) {
     const detail::Cutoff cutoff = detail::cutoffSecondsAgo(std::int64_t{ages::kBuildScratchHours} * 3600);
     const detail::Remover remover(context, tmp.scope);
     const int dir = tmp.fd.get();
