@@ -3,7 +3,7 @@
 // as items of the caches category (a million at the default size), so the preview it
 // starts as it opens walks the whole tree while the category rows turn their spinners.
 // The window logs the time of every frame and the end of the scan (TAVRIN_FRAME_LOG,
-// src/app/window.cpp); after the scan it keeps asking for frames for as long again, an
+// src/app/window/window.cpp); after the scan it keeps asking for frames for as long again, an
 // idle baseline of the same process, and at the end its peak memory is read. A frame is
 // missed when a gap between two frames during the scan is longer than kMissedAfter of the
 // idle run's median frame interval, or than kLongestFrame.

@@ -1,4 +1,4 @@
-#include "app/cli.hpp"
+#include "app/cli/cli.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/arguments.hpp"
+#include "app/cli/arguments.hpp"
 #include "core/identifiers.hpp"
 #include "support/world.hpp"
 

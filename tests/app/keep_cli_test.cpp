@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cli.hpp"
+#include "app/cli/cli.hpp"
 #include "core/identifiers.hpp"
 #include "core/settings.hpp"
 #include "support/world.hpp"

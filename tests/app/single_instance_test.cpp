@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/single_instance.hpp"
+#include "app/window/single_instance.hpp"
 #include "support/world.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QTextLayout>
 
-#include "app/window.hpp"
+#include "app/window/window.hpp"
 #include "ui/window_language.hpp"
 #include "vm_support.hpp"
 

@@ -80,8 +80,8 @@ desktop-entry)
   if grep -E ': (error|warning):' <<<"$report"; then fail "desktop-file-validate complains"; fi
   # Qt's X11 platform names the window's class (WM_CLASS) after the application name the
   # window sets, which is how a task bar finds the window's entry.
-  wm_class=$(sed -n 's/.*setApplicationName(QStringLiteral("\([^"]*\)")).*/\1/p' "$TAVRIN_SOURCE_DIR"/src/app/window_main.cpp)
-  [ -n "$wm_class" ] || fail "no application name in src/app/window_main.cpp"
+  wm_class=$(sed -n 's/.*setApplicationName(QStringLiteral("\([^"]*\)")).*/\1/p' "$TAVRIN_SOURCE_DIR"/src/app/window_module/window_main.cpp)
+  [ -n "$wm_class" ] || fail "no application name in src/app/window_module/window_main.cpp"
   for line in Type=Application Name=Tavrin Exec=tavrin "Icon=$id" "Categories=System;Utility;" Terminal=false \
       "StartupWMClass=$wm_class"; do
     grep -qxF "$line" "$entry" || fail "no line $line in $entry"

@@ -1,14 +1,14 @@
-#include "app/cli.hpp"
+#include "app/cli/cli.hpp"
 
 #include <exception>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/agent.hpp"
-#include "app/arguments.hpp"
-#include "app/catalogue.hpp"
-#include "app/details_output.hpp"
-#include "app/keep_command.hpp"
+#include "app/cli/arguments.hpp"
+#include "app/cli/catalogue.hpp"
+#include "app/cli/details_output.hpp"
+#include "app/cli/keep_command.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/run_listener.hpp"
 #include "core/date_codec.hpp"

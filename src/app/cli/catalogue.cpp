@@ -1,4 +1,4 @@
-#include "app/catalogue.hpp"
+#include "app/cli/catalogue.hpp"
 
 #include <libintl.h>
 #include <unistd.h>

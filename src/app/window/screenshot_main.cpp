@@ -9,7 +9,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "app/window.hpp"
+#include "app/window/window.hpp"
 #include "ui/window_language.hpp"
 #include "viewmodel/model.hpp"
 

@@ -1,11 +1,11 @@
-#include "app/RereroDidodApp.hpp"
+#include "app/program/RereroDidodApp.hpp"
 
 #include <cstdlib>
 #include <iostream>
 
-#include "app/catalogue.hpp"
-#include "app/cli.hpp"
-#include "app/window_loader.hpp"
+#include "app/cli/catalogue.hpp"
+#include "app/cli/cli.hpp"
+#include "app/program/window_loader.hpp"
 
 RereroDidodApp::RereroDidodApp(int& argc, char** argv) : argc_(argc), argv_(argv) {
   app::useMessageCatalogue();

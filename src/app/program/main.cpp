@@ -1,4 +1,4 @@
-#include "app/RereroDidodApp.hpp"
+#include "app/program/RereroDidodApp.hpp"
 
 int main(int argc, char** argv) {
   RereroDidodApp app(argc, argv);

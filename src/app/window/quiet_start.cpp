@@ -1,4 +1,4 @@
-#include "app/quiet_start.hpp"
+#include "app/window/quiet_start.hpp"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/window_frame.hpp"
+#include "app/window/window_frame.hpp"
 
 #include <QEvent>
 #include <QMargins>

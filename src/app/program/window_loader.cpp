@@ -1,4 +1,4 @@
-#include "app/window_loader.hpp"
+#include "app/program/window_loader.hpp"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.hpp"
-#include "app/window_module.hpp"
+#include "app/cli/catalogue.hpp"
+#include "app/window_module/window_module.hpp"
 #include "platform/places.hpp"
 #include "platform/translation.hpp"
 

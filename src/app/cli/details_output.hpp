@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/spool.hpp"
+#include "app/cli/spool.hpp"
 #include "cleaner/cleaner.hpp"
 #include "cleaner/worker_batches.hpp"
 #include "cleaner/run_listener.hpp"

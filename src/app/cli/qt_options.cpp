@@ -1,4 +1,4 @@
-#include "app/qt_options.hpp"
+#include "app/cli/qt_options.hpp"
 
 namespace app {
 namespace {

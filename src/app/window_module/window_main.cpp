@@ -11,11 +11,11 @@
 #include <QQuickWindow>
 #include <QThreadPool>
 
-#include "app/quiet_start.hpp"
-#include "app/single_instance.hpp"
-#include "app/window.hpp"
-#include "app/window_module.hpp"
-#include "app/window_platform.hpp"
+#include "app/window/quiet_start.hpp"
+#include "app/window/single_instance.hpp"
+#include "app/window/window.hpp"
+#include "app/window_module/window_module.hpp"
+#include "app/window/window_platform.hpp"
 #include "platform/translation.hpp"
 #include "ui/window_language.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/single_instance.hpp"
+#include "app/window/single_instance.hpp"
 
 #include <QFileInfo>
 #include <QLocalSocket>

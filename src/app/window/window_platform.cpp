@@ -1,4 +1,4 @@
-#include "app/window_platform.hpp"
+#include "app/window/window_platform.hpp"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,7 @@
 
 #include <optional>
 
-#include "app/qt_options.hpp"
+#include "app/cli/qt_options.hpp"
 #include "platform/places.hpp"
 #include "platform/translation.hpp"
 

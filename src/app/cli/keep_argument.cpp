@@ -1,4 +1,4 @@
-#include "app/keep_argument.hpp"
+#include "app/cli/keep_argument.hpp"
 
 #include "core/keep_entry.hpp"
 #include "core/path_text.hpp"

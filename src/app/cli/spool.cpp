@@ -1,4 +1,4 @@
-#include "app/spool.hpp"
+#include "app/cli/spool.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

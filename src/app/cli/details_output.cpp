@@ -1,4 +1,4 @@
-#include "app/details_output.hpp"
+#include "app/cli/details_output.hpp"
 
 #include <nlohmann/json.hpp>
 

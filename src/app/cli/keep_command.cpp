@@ -1,9 +1,9 @@
-#include "app/keep_command.hpp"
+#include "app/cli/keep_command.hpp"
 
 #include <algorithm>
 #include <functional>
 
-#include "app/catalogue.hpp"
+#include "app/cli/catalogue.hpp"
 #include "core/identifiers.hpp"
 #include "core/keep_entry.hpp"
 #include "core/path_text.hpp"

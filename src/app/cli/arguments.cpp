@@ -1,12 +1,12 @@
-#include "app/arguments.hpp"
+#include "app/cli/arguments.hpp"
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string_view>
 
-#include "app/keep_argument.hpp"
-#include "app/qt_options.hpp"
+#include "app/cli/keep_argument.hpp"
+#include "app/cli/qt_options.hpp"
 #include "platform/translation.hpp"
 
 namespace app {

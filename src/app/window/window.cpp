@@ -1,4 +1,4 @@
-#include "app/window.hpp"
+#include "app/window/window.hpp"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "app/window_frame.hpp"
+#include "app/window/window_frame.hpp"
 #include "viewmodel/model.hpp"
 
 // The window's QML is compiled into the binary as a static module.
