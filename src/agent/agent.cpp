@@ -104,7 +104,10 @@ void syncAgentWithConfig(const SettingsReading& settings) {
   const bool wanted = settings.scheduleOn() || settings.thresholdOn() || settings.launchAtLogin();
   const bool installed = agentInstalled();
   if (!wanted) {
-    if (installed) removeAgent();
+    // Of a damaged file, a trigger that reads as off may be one that could not be read:
+    // the agent stays, so that the user keeps hearing of the damage and cleaning resumes
+    // once it is mended.
+    if (installed && !settings.store().damaged) removeAgent();
     return;
   }
   // A registration that starts another executable (a copy that was moved, or an installed

@@ -310,6 +310,20 @@ TEST_F(AgentSync, TheServiceLeavesTheCheckOnlyWhereItCleansAndKeepsItsFiles) {
   EXPECT_TRUE(exists(std::filesystem::path(Cz::settingsFile()).parent_path()));
 }
 
+// A damaged file whose triggers cannot be read does not take the agent away: they may be on.
+TEST_F(AgentSync, ADamagedFileWhoseTriggersCannotBeReadKeepsTheAgent) {
+  settings(true, false, false);
+  Cz::syncAgentWithConfig();
+  ASSERT_TRUE(exists(timer));
+  testing_support::writeText(Cz::settingsFile(), R"({"launchAtLogin": false, "scheduleOn": tru})");
+  Cz::syncAgentWithConfig();
+  EXPECT_TRUE(exists(timer));
+  // Mended, with nothing on, it goes.
+  testing_support::writeText(Cz::settingsFile(), R"({"launchAtLogin": false, "scheduleOn": false})");
+  Cz::syncAgentWithConfig();
+  EXPECT_FALSE(exists(timer));
+}
+
 TEST_F(AgentSync, SwitchingLoginStartOffLeavesTheInstalledTimerAsItWas) {
   settings(true, false, true);
   Cz::syncAgentWithConfig();
