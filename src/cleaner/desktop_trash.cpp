@@ -110,9 +110,9 @@ std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
     if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat st;
     if (!platform::lstatAt(top.fd.get(), entry.name.c_str(), st, entry.type) || !S_ISREG(st.st_mode)) continue;
-    addBytes(freed, Remover(context, top.scope)
-                 .remove({top.fd.get(), top.path, entry.name.c_str()}, platform::EntryType::File, &st)
-                 .bytes);
+    addBytes(freed, removeItem(Remover(context, top.scope), {top.fd.get(), top.path, entry.name.c_str()},
+                               platform::EntryType::File, &st)
+                        .bytes);
   }
   return freed;
 }
@@ -151,7 +151,7 @@ class TrashedItems final : public Rules {
       struct stat st;
       if (platform::lstatAt(info_.fd.get(), info.c_str(), st) && S_ISREG(st.st_mode)) {
         const Removal ofInfo =
-            Remover(context_, info_.scope).take({info_.fd.get(), info_.path, info.c_str()}, platform::EntryType::File, &st);
+            takeEntry(Remover(context_, info_.scope), {info_.fd.get(), info_.path, info.c_str()}, platform::EntryType::File, &st);
         addBytes(whole.bytes, ofInfo.bytes);
         whole.gone = ofInfo.gone;
         addBytes(infoBytes_, ofInfo.bytes);

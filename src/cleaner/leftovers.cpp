@@ -17,6 +17,7 @@
 #include "cleaner/remover.hpp"
 #include "cleaner/rules.hpp"
 #include "cleaner/sweeps.hpp"
+#include "cleaner/walker.hpp"
 #include "platform/entry_stat.hpp"
 #include "platform/places.hpp"
 
@@ -43,7 +44,7 @@ std::int64_t removeEntry(const detail::Context& context, const detail::SweptFold
   if (!platform::lstatAt(folder.fd.get(), name.c_str(), st) || !folder.scope.holds(st))
     return 0;
   const detail::Place at{folder.fd.get(), folder.path, name.c_str()};
-  return detail::Remover(context, folder.scope).remove(at, platform::typeOf(st.st_mode), &st).bytes;
+  return detail::removeItem(detail::Remover(context, folder.scope), at, platform::typeOf(st.st_mode), &st).bytes;
 }
 
 // The same for an absolute path: the folder holding it is opened (following links on the
@@ -128,7 +129,7 @@ void oldDownloadsIn(const detail::Context& context, const std::string& folder, i
         remover.skipped(at, *why);
         continue;
       }
-      addBytes(freed, remover.remove(at, entry.type, known ? &st : nullptr).bytes);
+      addBytes(freed, detail::removeItem(remover, at, entry.type, known ? &st : nullptr).bytes);
     }
   }
 }
@@ -159,7 +160,7 @@ void oldDownloads(const detail::Context& context, int days, std::int64_t& freed)
         remover.skipped(at, Why::Young);
         continue;
       }
-      addBytes(freed, remover.remove(at, entry.type, &st).bytes);
+      addBytes(freed, detail::removeItem(remover, at, entry.type, &st).bytes);
     }
   }
 }

@@ -9,7 +9,8 @@
 // and the report of what resisted read the same decisions.
 //
 // A whole tree is taken apart on the workers of the walker (walker.hpp runs the folders,
-// and runs remove() too); the steps here are the same whichever thread runs them.
+// and hands a sweep's single entries over: removeItem, takeEntry); the steps here are the
+// same whichever thread runs them.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -77,6 +78,7 @@ class Remover {
   Remover(const Context& context, const Scope& scope) : scope_(scope), context_(context) {}
 
   const Scope& scope() const { return scope_; }
+  const Context& context() const { return context_; }
   bool dryRun() const { return context_.dryRun(); }
   bool tracksPaths() const { return context_.wantsPaths(); }
   bool anyKept() const { return !context_.keep().empty(); }
@@ -85,15 +87,6 @@ class Remover {
   static Stat needsStat(platform::EntryType type) {
     return type != platform::EntryType::Folder ? Stat::Always : Stat::IfUnknown;
   }
-
-  // The hand-off of every sweep that does not walk by rules: removes the entry at `at`
-  // (listed instead, in a dry run), a folder on the workers of the walker, and reports it
-  // as an item. `known` is its lstat when the caller has read it (so it is not read
-  // twice), else null.
-  Removal remove(const Place& at, platform::EntryType type, const struct stat* known) const;
-  // The same, reporting nothing: for an entry that goes as part of another item (a trashed
-  // item's info file), which reports both.
-  Removal take(const Place& at, platform::EntryType type, const struct stat* known) const;
 
   // In a dry run, whether an earlier item already took the path of `at`.
   bool taken(const Place& at) const { return dryRun() && context_.taken(at.path()); }
@@ -133,8 +126,6 @@ class Remover {
   // Whether the keep list spares `path`: it is or lies below a kept path, or it is the info
   // file of a trashed item that is kept, which stays with its item.
   bool kept(const std::string& path) const;
-  // take() of an entry seen as `first`.
-  Removal takeSeen(const Place& at, const Look& first) const;
   bool removeNonFolder(const Place& at, const Look& seen, bool shared, std::int64_t& bytes) const;
   // Whether the entry `st` lies outside what this removal may touch, and why.
   std::optional<Why> outside(const struct stat& st, bool shared) const;

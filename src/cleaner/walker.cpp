@@ -238,30 +238,34 @@ std::int64_t walkSwept(const Context& context, SweptFolder top, const Rules& rul
   return walk.bytes();
 }
 
-// The hand-off of every sweep outside a walk by rules: a folder is taken apart on the
-// walker, anything else is one step here.
-Removal Remover::remove(const Place& at, platform::EntryType type, const struct stat* known) const {
-  context_.settle();
-  const Look first = look(at.dir, at.name, type, known, Stat::Always);
-  if (first.vanished || taken(at)) return {0, true};
-  const Removal removal = takeSeen(at, first);
-  itemDone(at.path(), removal, first);
-  return removal;
-}
+namespace {
 
-Removal Remover::take(const Place& at, platform::EntryType type, const struct stat* known) const {
-  const Look first = look(at.dir, at.name, type, known, Stat::Always);
-  if (first.vanished || taken(at)) return {0, true};
-  return takeSeen(at, first);
-}
-
-Removal Remover::takeSeen(const Place& at, const Look& first) const {
+// takeEntry() of an entry seen as `first`: a folder is taken apart on the walker, anything
+// else is one step of the remover.
+Removal takeSeen(const Remover& remover, const Place& at, const Look& first) {
   if (first.type == platform::EntryType::Folder || first.type == platform::EntryType::Unknown)
-    return removeFolder(context_, scope_, at, first);
+    return removeFolder(remover.context(), remover.scope(), at, first);
   Removal removal;
-  const Entered step = handle(at, first, {guardsItem(at), false}, std::nullopt, removal.bytes);
+  const Entered step = remover.handle(at, first, {remover.guardsItem(at), false}, std::nullopt, removal.bytes);
   removal.gone = step.step == Step::Done;
   return removal;
+}
+
+}  // namespace
+
+Removal removeItem(const Remover& remover, const Place& at, platform::EntryType type, const struct stat* known) {
+  remover.context().settle();
+  const Look first = look(at.dir, at.name, type, known, Stat::Always);
+  if (first.vanished || remover.taken(at)) return {0, true};
+  const Removal removal = takeSeen(remover, at, first);
+  remover.itemDone(at.path(), removal, first);
+  return removal;
+}
+
+Removal takeEntry(const Remover& remover, const Place& at, platform::EntryType type, const struct stat* known) {
+  const Look first = look(at.dir, at.name, type, known, Stat::Always);
+  if (first.vanished || remover.taken(at)) return {0, true};
+  return takeSeen(remover, at, first);
 }
 
 }  // namespace Cleaner::detail

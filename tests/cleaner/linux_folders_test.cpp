@@ -11,6 +11,7 @@
 #include "cleaner/context.hpp"
 #include "cleaner/folder.hpp"
 #include "cleaner/remover.hpp"
+#include "cleaner/walker.hpp"
 #include "fixture.hpp"
 
 namespace cleaner_test {
@@ -132,9 +133,9 @@ TEST_F(LinuxFolders, WhatWasWrittenAfterATreeWasJudgedStaysWithItsFolders) {
   ASSERT_TRUE(top);
   top.scope.untouchedBefore = Cleaner::detail::cutoffDaysAgo(7);
   const Cleaner::detail::Context context = Cleaner::detail::Context::alone();
-  const Cleaner::detail::Removal removal = Cleaner::detail::Remover(context, top.scope)
-                                               .remove({top.fd.get(), top.path, "tree"}, platform::EntryType::Folder,
-                                                       nullptr);
+  const Cleaner::detail::Removal removal =
+      Cleaner::detail::removeItem(Cleaner::detail::Remover(context, top.scope), {top.fd.get(), top.path, "tree"},
+                                  platform::EntryType::Folder, nullptr);
   EXPECT_EQ(removal.bytes, 100 + 300);
   EXPECT_FALSE(removal.gone);
   EXPECT_TRUE(exists(cache + "/tree/a/written-since"));

@@ -119,9 +119,9 @@ TEST_F(Alone, LeavesTheRestWhenAFolderItLeftWasMovedAway) {
   const Cleaner::detail::SweptFolder swept = Cleaner::detail::openSwept(top);
   ASSERT_TRUE(swept);
   const int before = openDescriptors();
-  const Cleaner::detail::Removal removal = Cleaner::detail::Remover(context, swept.scope)
-                                               .remove({swept.fd.get(), swept.path, "a"}, platform::EntryType::Folder,
-                                                       nullptr);
+  const Cleaner::detail::Removal removal =
+      Cleaner::detail::removeItem(Cleaner::detail::Remover(context, swept.scope), {swept.fd.get(), swept.path, "a"},
+                                  platform::EntryType::Folder, nullptr);
   EXPECT_FALSE(removal.gone);
   EXPECT_EQ(removal.bytes, bytes);
   EXPECT_TRUE(exists(top + "/a/b/c"));
