@@ -172,7 +172,6 @@ std::string damageOf(const StoreReading& reading, bool translated) {
 }  // namespace
 
 std::string keepLostText() { return platform::filled(platform::tr(kKeepLost), {escapedPath(settingsFile())}); }
-std::string keepLostRecord() { return platform::filled(kKeepLost, {escapedPath(settingsFile())}); }
 std::string damageText(const StoreReading& reading) { return damageOf(reading, true); }
 std::string damageRecord(const StoreReading& reading) { return damageOf(reading, false); }
 

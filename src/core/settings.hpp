@@ -68,7 +68,7 @@ std::int64_t thresholdPct();  // 10 when absent or below 1
 void setThresholdPct(std::int64_t value);
 bool launchAtLogin();  // true when absent
 void setLaunchAtLogin(bool value);
-CatMap cats();  // stores defaultCats() when absent, malformed or empty
+CatMap cats();  // its boolean switches; stores defaultCats() when it holds none
 // Whether `selection` has the category `key` on: one it does not name counts as on.
 bool catOn(const CatMap& selection, std::string_view key);
 void setCats(const CatMap& value);
@@ -102,10 +102,9 @@ struct KeepReading {
   bool refused = false;  // no write may replace the file: its keep list or selection is lost
 };
 KeepReading keepReading();
-// Why no clean runs while the keep list is lost, naming the settings file: in the user's
-// language, and as the log records it.
+// Why no clean runs while the keep list is lost, naming the settings file, in the user's
+// language (damageRecord gives it as the log records it).
 std::string keepLostText();
-std::string keepLostRecord();
 
 struct StoreReading;
 // What the user is told of the settings file `reading` read, naming the file: why no clean
