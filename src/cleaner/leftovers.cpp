@@ -56,6 +56,27 @@ std::int64_t removePath(const detail::Context& context, const std::string& path)
   return parent ? removeEntry(context, parent, path.substr(slash + 1)) : 0;
 }
 
+// The entries of an application's folder whose names say they are its updater's
+// downloads ("update" in any case), whatever their age, one level down.
+class UpdaterDownloads final : public detail::Rules {
+ public:
+  explicit UpdaterDownloads(const detail::Scope& scope) : scope_(scope) {}
+
+  detail::Verdict judge(int dir, const char* name, platform::EntryType type, std::size_t) const override {
+    if (lowerAscii(name).find("update") == std::string::npos) return detail::Verdict::skip(Why::Unmatched);
+    detail::Verdict verdict;
+    if (!platform::lstatAt(dir, name, verdict.st, type)) return {};
+    if (const std::optional<Why> why = detail::outsideOf(scope_, verdict.st)) return detail::Verdict::skip(*why);
+    verdict.haveStat = true;
+    verdict.what = detail::Verdict::What::Remove;
+    return verdict;
+  }
+  bool walks(const detail::SweptFolder&) const override { return false; }
+
+ private:
+  detail::Scope scope_;
+};
+
 void updateJunk(const detail::Context& context, std::int64_t& freed) {
   // Each folder only where it may be swept ("" otherwise, which opens nothing).
   const std::string caches = context.folders().sweptIf(folders::inHome(folders::kCaches));
@@ -75,9 +96,9 @@ void updateJunk(const detail::Context& context, std::int64_t& freed) {
       addBytes(freed, removePath(context, path));
   if (!support.empty()) addBytes(freed, removePath(context, support + "/Grok Bot/sand-update-kept"));
   // Citro Labs keeps its updater's downloads beside its data, under names with "update".
-  if (const detail::SweptFolder citro = detail::openSwept(context.folders().sweptIf(folders::inHome(folders::kCitroLabs)))) {
-    for (const platform::DirEntry& entry : detail::entriesOf(citro))
-      if (lowerAscii(entry.name).find("update") != std::string::npos) addBytes(freed, removeEntry(context, citro, entry.name));
+  if (detail::SweptFolder citro = detail::openSwept(context.folders().sweptIf(folders::inHome(folders::kCitroLabs)))) {
+    const UpdaterDownloads rules(citro.scope);
+    addBytes(freed, detail::walkSwept(context, std::move(citro), rules));
   }
 }
 
@@ -105,63 +126,71 @@ std::optional<Why> keptInstaller(const detail::Scope& scope, const struct stat* 
   return std::nullopt;
 }
 
+// A download folder's installers and archives past their fixed age, one level down.
+class OldInstallers final : public detail::Rules {
+ public:
+  OldInstallers(const detail::Scope& scope, detail::Cutoff cutoff) : scope_(scope), cutoff_(cutoff) {}
+
+  detail::Verdict judge(int dir, const char* name, platform::EntryType type, std::size_t) const override {
+    if (detail::hiddenName(name)) return detail::Verdict::skip(Why::Hidden);
+    if (!installerOrArchive(name)) return detail::Verdict::skip(Why::Unmatched);
+    detail::Verdict verdict;
+    verdict.haveStat = platform::lstatAt(dir, name, verdict.st, type);
+    if (const std::optional<Why> why = keptInstaller(scope_, verdict.haveStat ? &verdict.st : nullptr, cutoff_))
+      return detail::Verdict::skip(*why);
+    verdict.what = detail::Verdict::What::Remove;
+    return verdict;
+  }
+  bool walks(const detail::SweptFolder&) const override { return false; }
+
+ private:
+  detail::Scope scope_;
+  detail::Cutoff cutoff_;
+};
+
+// The release and check-out scratch that build tools leave in /tmp, past its age, one
+// level down.
+class BuildScratch final : public detail::Rules {
+ public:
+  BuildScratch(const detail::Scope& scope, detail::Cutoff cutoff) : scope_(scope), cutoff_(cutoff) {}
+
+  detail::Verdict judge(int dir, const char* name, platform::EntryType type, std::size_t) const override {
+    const std::string_view named(name);
+    if (!named.starts_with("rel-") && !named.starts_with("chk") && !named.starts_with("vchk"))
+      return detail::Verdict::skip(Why::Unmatched);
+    detail::Verdict verdict;
+    if (!platform::lstatAt(dir, name, verdict.st, type)) return {};
+    if (const std::optional<Why> why = detail::outsideOf(scope_, verdict.st)) return detail::Verdict::skip(*why);
+    if (!detail::olderThan(verdict.st, cutoff_)) return detail::Verdict::skip(Why::Young);
+    verdict.haveStat = true;
+    verdict.what = detail::Verdict::What::Remove;
+    return verdict;
+  }
+  bool walks(const detail::SweptFolder&) const override { return false; }
+
+ private:
+  detail::Scope scope_;
+  detail::Cutoff cutoff_;
+};
+
 // The download folder `folder`: the entries of its Hollent下载 after `days`, and its
 // installers and archives after their own fixed age, whatever the argument says.
 void oldDownloadsIn(const detail::Context& context, const std::string& folder, int days, std::int64_t& freed) {
   if (folder.empty()) return;
   addBytes(freed, detail::cleanOldChildren(context, context.folders().sweptIf(std::string(folder).append(folders::kHollent)), days, 1));
-  if (const detail::SweptFolder downloads = detail::openSwept(folder)) {
-    const detail::Cutoff cutoff = detail::cutoffDaysAgo(ages::kInstallers);
-    const detail::Remover remover(context, downloads.scope);
-    const int dir = downloads.fd.get();
-    for (const platform::DirEntry& entry : detail::entriesOf(downloads)) {
-      const detail::Place at{dir, downloads.path, entry.name.c_str()};
-      std::optional<Why> why;
-      if (detail::hiddenName(entry.name)) why = Why::Hidden;
-      else if (!installerOrArchive(entry.name)) why = Why::Unmatched;
-      struct stat st;
-      bool known = false;
-      if (!why) {
-        known = platform::lstatAt(dir, entry.name.c_str(), st, entry.type);
-        why = keptInstaller(downloads.scope, known ? &st : nullptr, cutoff);
-      }
-      if (why) {
-        remover.skipped(at, *why);
-        continue;
-      }
-      addBytes(freed, detail::removeItem(remover, at, entry.type, known ? &st : nullptr).bytes);
-    }
+  if (detail::SweptFolder downloads = detail::openSwept(folder)) {
+    const OldInstallers rules(downloads.scope, detail::cutoffDaysAgo(ages::kInstallers));
+    addBytes(freed, detail::walkSwept(context, std::move(downloads), rules));
   }
 }
 
 void oldDownloads(const detail::Context& context, int days, std::int64_t& freed) {
   oldDownloadsIn(context, context.folders().sweptIf(folders::inHome(folders::kDownloads)), days, freed);
   if (const std::string own = context.folders().downloads; !own.empty()) oldDownloadsIn(context, own, days, freed);
-
   // Release and check-out scratch that build tools leave in /tmp, after a day.
-  if (const detail::SweptFolder tmp = detail::openSwept(context.folders().sweptIf(platform::systemPath(folders::kTmp)))) {
-    const detail::Cutoff cutoff = detail::cutoffSecondsAgo(std::int64_t{ages::kBuildScratchHours} * 3600);
-    const detail::Remover remover(context, tmp.scope);
-    const int dir = tmp.fd.get();
-    for (const platform::DirEntry& entry : detail::entriesOf(tmp)) {
-      const detail::Place at{dir, tmp.path, entry.name.c_str()};
-      const std::string_view name = entry.name;
-      struct stat st;
-      if (!name.starts_with("rel-") && !name.starts_with("chk") && !name.starts_with("vchk")) {
-        remover.skipped(at, Why::Unmatched);
-        continue;
-      }
-      if (!platform::lstatAt(dir, entry.name.c_str(), st, entry.type)) continue;
-      if (const std::optional<Why> why = detail::outsideOf(tmp.scope, st)) {
-        remover.skipped(at, *why);
-        continue;
-      }
-      if (!detail::olderThan(st, cutoff)) {
-        remover.skipped(at, Why::Young);
-        continue;
-      }
-      addBytes(freed, detail::removeItem(remover, at, entry.type, &st).bytes);
-    }
+  if (detail::SweptFolder tmp = detail::openSwept(context.folders().sweptIf(platform::systemPath(folders::kTmp)))) {
+    const BuildScratch rules(tmp.scope, detail::cutoffSecondsAgo(std::int64_t{ages::kBuildScratchHours} * 3600));
+    addBytes(freed, detail::walkSwept(context, std::move(tmp), rules));
   }
 }
 
