@@ -98,24 +98,25 @@ std::optional<Why> passedOver(std::string_view name) {
 }
 
 // What a rewrite of directorysizes killed before its rename left behind: a temporary file
-// whose process is gone.
-std::int64_t removeStaleSizes(const Context& context, const SweptFolder& top) {
-  std::int64_t freed = 0;
-  for (const platform::DirEntry& entry : entriesOf(top)) {
-    if (!entry.name.starts_with(kSizesTemp)) continue;
-    const std::string digits = entry.name.substr(kSizesTemp.size());
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    struct stat st;
-    if (!platform::lstatAt(top.fd.get(), entry.name.c_str(), st, entry.type) || !S_ISREG(st.st_mode)) continue;
-    addBytes(freed, removeItem(Remover(context, top.scope), {top.fd.get(), top.path, entry.name.c_str()},
-                               platform::EntryType::File, &st)
-                        .bytes);
+// whose process is gone, at the top of a trash. Nothing else there is judged.
+class StaleSizes final : public Rules {
+ public:
+  Verdict judge(int dir, const char* name, platform::EntryType type, std::size_t) const override {
+    const std::string_view named(name);
+    if (!named.starts_with(kSizesTemp)) return {};
+    const std::string_view digits = named.substr(kSizesTemp.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return {};
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) return {};
+    Verdict verdict;
+    if (!platform::lstatAt(dir, name, verdict.st, type) || !S_ISREG(verdict.st.st_mode)) return {};
+    verdict.haveStat = true;
+    verdict.what = Verdict::What::Remove;
+    return verdict;
   }
-  return freed;
-}
+  bool walks(const SweptFolder&) const override { return false; }
+};
 
 // The items of files/ trashed before the cutoff, each handed over whole, and the info file
 // of each that went wholly, removed with it and counted in its item; which of them went, for
@@ -263,7 +264,7 @@ std::int64_t sweepDesktopTrash(const Context& context, const SweptFolder& top, i
       addBytes(freed, items.infoBytes());  // counted by the walk, so only after it
     }
     if (SweptFolder infos = again(info)) addBytes(freed, walkSwept(context, std::move(infos), OrphanedInfo(files, info.scope, cutoff, base)));
-    addBytes(freed, removeStaleSizes(context, top));
+    if (SweptFolder tops = again(top)) addBytes(freed, walkSwept(context, std::move(tops), StaleSizes()));
     if (const std::set<std::string> gone = items.gone(); !gone.empty() && !context.dryRun())
       dropSizes(top.fd.get(), top.scope, gone);
   } catch (...) {  // out of memory: keep what went
