@@ -48,7 +48,8 @@ std::string runCheck(const std::function<Cleaner::DiskInfo()>& readDisk) {
     if (auto reason = thresholdReason(disk.freePercent(), *threshold)) reasons.push_back(std::move(*reason));
   }
   const StoreReading& store = settings.store();
-  Told told = readTold();
+  const Told before = readTold();
+  Told told = before;
   tellDamageOnce(store, reasons, told);
   // Both triggers together make one clean, whose reason names both. A refused one was
   // told of above, once.
@@ -58,7 +59,7 @@ std::string runCheck(const std::function<Cleaner::DiskInfo()>& readDisk) {
   } else {
     forgetLowSpace(disk.freePercent(), threshold, told);
   }
-  writeTold(told);
+  if (told != before) writeTold(told);
   return damageText(store);
 }
 

@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/document.hpp"
 #include "core/identifiers.hpp"
-#include "core/store.hpp"
+#include "core/store_text.hpp"
+#include "platform/atomic_file.hpp"
+#include "platform/file_text.hpp"
 
 namespace Cz {
 namespace {
@@ -15,38 +18,38 @@ namespace {
 constexpr std::string_view kDamage = "damage";
 constexpr std::string_view kLowAt = "lowAt";
 
-Told toldOf(const nlohmann::json& d) {
+}  // namespace
+
+// A file of this program's own, with nothing in it worth keeping: one that cannot be read
+// is as good as none, and the next change writes it anew.
+Told readTold() {
   Told told;
+  const platform::FileText file = platform::readFileText(toldFile());
+  const std::optional<nlohmann::json> d = file.complete ? parseStoreText(file.text) : std::nullopt;
+  if (!d) return told;
   // Held as text: JSON's numbers do not all reach 64 bits in every reader.
-  if (const std::optional<std::string> damage = doc::getString(d, kDamage)) {
+  if (const std::optional<std::string> damage = doc::getString(*d, kDamage)) {
     try {
       told.damage = std::stoull(*damage, nullptr, 16);
     } catch (...) {
     }
   }
-  told.lowAt = doc::getNumber(d, kLowAt);
+  told.lowAt = doc::getNumber(*d, kLowAt);
   return told;
 }
 
-}  // namespace
-
-Told readTold() { return toldOf(Store(toldFile()).read()); }
-
 void writeTold(const Told& told) {
-  const Store store(toldFile());
-  // Nothing in it is worth keeping aside: a damaged file is simply written anew.
-  const StoreReading stored = store.load();
-  if (!stored.damaged && toldOf(stored.doc) == told) return;
-  if (stored.damaged) ::unlink(store.path().c_str());
-  store.update([&](nlohmann::json& d) {
-    d = nlohmann::json::object();
-    if (told.damage) {
-      char hex[17];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(*told.damage));
-      d[std::string(kDamage)] = hex;
-    }
-    if (told.lowAt) d[std::string(kLowAt)] = *told.lowAt;
-  });
+  nlohmann::json d = nlohmann::json::object();
+  if (told.damage) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(*told.damage));
+    d[std::string(kDamage)] = hex;
+  }
+  if (told.lowAt) d[std::string(kLowAt)] = *told.lowAt;
+  const std::string path = toldFile();
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+  platform::replaceFile(path, storeText(d), "told.json.tmp-" + std::to_string(::getpid()), 0600);
 }
 
 }  // namespace Cz

@@ -16,7 +16,7 @@ struct Told {
 };
 
 Told readTold();
-// Writes `told` unless the file holds it already.
+// Replaces the file with `told` (the check writes it only when what it told changed).
 void writeTold(const Told& told);
 
 }  // namespace Cz

@@ -99,7 +99,7 @@ std::optional<Why> passedOver(std::string_view name) {
 
 // What a rewrite of directorysizes killed before its rename left behind: a temporary file
 // whose process is gone, at the top of a trash. Nothing else there is judged.
-class StaleSizes final : public Rules {
+class StaleSizes final : public OneLevelRules {
  public:
   Verdict judge(int dir, const char* name, platform::EntryType type, std::size_t) const override {
     const std::string_view named(name);
@@ -115,13 +115,12 @@ class StaleSizes final : public Rules {
     verdict.what = Verdict::What::Remove;
     return verdict;
   }
-  bool walks(const SweptFolder&) const override { return false; }
 };
 
 // The items of files/ trashed before the cutoff, each handed over whole, and the info file
 // of each that went wholly, removed with it and counted in its item; which of them went, for
 // directorysizes to follow.
-class TrashedItems final : public Rules {
+class TrashedItems final : public OneLevelRules {
  public:
   TrashedItems(const Context& context, const Scope& scope, const SweptFolder& info, Cutoff cutoff,
                const std::string& base)
@@ -139,7 +138,6 @@ class TrashedItems final : public Rules {
     return verdict;
   }
 
-  bool walks(const SweptFolder&) const override { return false; }
 
   // The info file goes only once the item is wholly gone, so that what resisted can still be
   // restored from the file manager; read before it goes, for the item's report.
@@ -185,7 +183,7 @@ class TrashedItems final : public Rules {
 
 // The info files whose item is gone otherwise (removed by hand, or never moved in), once
 // they are old, in one walk of info/; each reported as the item it stood for.
-class OrphanedInfo final : public Rules {
+class OrphanedInfo final : public OneLevelRules {
  public:
   OrphanedInfo(const SweptFolder& files, const Scope& scope, Cutoff cutoff, const std::string& base)
       : files_(files), scope_(scope), cutoff_(cutoff), base_(base) {}
@@ -212,7 +210,6 @@ class OrphanedInfo final : public Rules {
     return verdict;
   }
 
-  bool walks(const SweptFolder&) const override { return false; }
 
   // What its info told when it was chosen: by now a clean has removed it.
   void handedOver(const Remover& remover, const std::string& path, const char* name, const Removal& removal,

@@ -58,20 +58,14 @@ std::int64_t removePath(const detail::Context& context, const std::string& path)
 
 // The entries of an application's folder whose names say they are its updater's
 // downloads ("update" in any case), whatever their age, one level down.
-class UpdaterDownloads final : public detail::Rules {
+class UpdaterDownloads final : public detail::OneLevelRules {
  public:
   explicit UpdaterDownloads(const detail::Scope& scope) : scope_(scope) {}
 
   detail::Verdict judge(int dir, const char* name, platform::EntryType type, std::size_t) const override {
     if (lowerAscii(name).find("update") == std::string::npos) return detail::Verdict::skip(Why::Unmatched);
-    detail::Verdict verdict;
-    if (!platform::lstatAt(dir, name, verdict.st, type)) return {};
-    if (const std::optional<Why> why = detail::outsideOf(scope_, verdict.st)) return detail::Verdict::skip(*why);
-    verdict.haveStat = true;
-    verdict.what = detail::Verdict::What::Remove;
-    return verdict;
+    return detail::removalInScope(dir, name, type, scope_);
   }
-  bool walks(const detail::SweptFolder&) const override { return false; }
 
  private:
   detail::Scope scope_;
@@ -127,7 +121,7 @@ std::optional<Why> keptInstaller(const detail::Scope& scope, const struct stat* 
 }
 
 // A download folder's installers and archives past their fixed age, one level down.
-class OldInstallers final : public detail::Rules {
+class OldInstallers final : public detail::OneLevelRules {
  public:
   OldInstallers(const detail::Scope& scope, detail::Cutoff cutoff) : scope_(scope), cutoff_(cutoff) {}
 
@@ -141,7 +135,6 @@ class OldInstallers final : public detail::Rules {
     verdict.what = detail::Verdict::What::Remove;
     return verdict;
   }
-  bool walks(const detail::SweptFolder&) const override { return false; }
 
  private:
   detail::Scope scope_;
@@ -150,7 +143,7 @@ class OldInstallers final : public detail::Rules {
 
 // The release and check-out scratch that build tools leave in /tmp, past its age, one
 // level down.
-class BuildScratch final : public detail::Rules {
+class BuildScratch final : public detail::OneLevelRules {
  public:
   BuildScratch(const detail::Scope& scope, detail::Cutoff cutoff) : scope_(scope), cutoff_(cutoff) {}
 
@@ -158,15 +151,11 @@ class BuildScratch final : public detail::Rules {
     const std::string_view named(name);
     if (!named.starts_with("rel-") && !named.starts_with("chk") && !named.starts_with("vchk"))
       return detail::Verdict::skip(Why::Unmatched);
-    detail::Verdict verdict;
-    if (!platform::lstatAt(dir, name, verdict.st, type)) return {};
-    if (const std::optional<Why> why = detail::outsideOf(scope_, verdict.st)) return detail::Verdict::skip(*why);
-    if (!detail::olderThan(verdict.st, cutoff_)) return detail::Verdict::skip(Why::Young);
-    verdict.haveStat = true;
-    verdict.what = detail::Verdict::What::Remove;
+    const detail::Verdict verdict = detail::removalInScope(dir, name, type, scope_);
+    if (verdict.what == detail::Verdict::What::Remove && !detail::olderThan(verdict.st, cutoff_))
+      return detail::Verdict::skip(Why::Young);
     return verdict;
   }
-  bool walks(const detail::SweptFolder&) const override { return false; }
 
  private:
   detail::Scope scope_;

@@ -29,7 +29,7 @@ std::vector<SweptFolder> trashesAt(const platform::Mount& mount) {
   // can remove or rename another's folder in it, and root's or the disk owner's. On a top
   // that every user can write (a shared data disk) only the user's own entries are in the
   // top's scope; the administrator's .Trash is the one entry of another user entered
-  // there, as the trash specification intends, and the user's own folder in it the only
+  // there, as freedesktop.org's trash layout has it, and the user's own folder in it the only
   // thing swept.
   struct stat topSt, st;
   if (::fstat(top.fd.get(), &topSt) != 0) return found;

@@ -14,6 +14,7 @@
 #include "cleaner/cleaner.hpp"
 #include "platform/clock.hpp"
 #include "platform/entry.hpp"
+#include "platform/entry_stat.hpp"
 
 namespace Cleaner::detail {
 
@@ -154,5 +155,23 @@ class Rules {
   virtual void handedOver(const Remover& remover, const std::string& path, const char* name,
                           const Removal& removal, const Look& seen) const;
 };
+
+// The rules of a sweep that judges the entries of its folder alone: nothing below them is
+// walked.
+class OneLevelRules : public Rules {
+ public:
+  bool walks(const SweptFolder&) const override { return false; }
+};
+
+// The entry `name` of `dir` handed to the remover with its lstat, when that can be read and
+// shows it in `scope`; else a verdict that keeps it, with its reason (none when unread).
+inline Verdict removalInScope(int dir, const char* name, platform::EntryType type, const Scope& scope) {
+  Verdict verdict;
+  if (!platform::lstatAt(dir, name, verdict.st, type)) return {};
+  if (const std::optional<Why> why = outsideOf(scope, verdict.st)) return Verdict::skip(*why);
+  verdict.haveStat = true;
+  verdict.what = Verdict::What::Remove;
+  return verdict;
+}
 
 }  // namespace Cleaner::detail

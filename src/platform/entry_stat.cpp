@@ -12,9 +12,19 @@ namespace platform {
 
 #if defined(__linux__)
 namespace {
-// Learnt once: a kernel without statx (before 4.11) is not asked again for every entry.
+// Learnt once: a kernel without statx is not asked again for every entry.
 std::atomic<bool> noStatx{false};
 }  // namespace
+
+bool statxAt(int dir, const char* name, int flags, struct statx& sx) {
+  if (!noStatx.load(std::memory_order_relaxed)) {
+    if (::statx(dir, name, flags, STATX_BASIC_STATS, &sx) == 0) return true;
+    if (errno != ENOSYS) return false;
+    noStatx.store(true, std::memory_order_relaxed);
+  }
+  errno = ENOSYS;
+  return false;
+}
 
 struct stat statOf(const struct statx& sx) {
   struct stat st {};
@@ -38,14 +48,13 @@ struct stat statOf(const struct statx& sx) {
 bool lstatAt(int dir, const char* name, struct stat& st, EntryType listed) {
 #if defined(__linux__)
   const bool mayBeMountPoint = listed == EntryType::Folder || listed == EntryType::Unknown;
-  if (mayBeMountPoint && !noStatx.load(std::memory_order_relaxed)) {
+  if (mayBeMountPoint) {
     struct statx sx;
-    if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &sx) == 0) {
+    if (statxAt(dir, name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, sx)) {
       st = statOf(sx);
       return true;
     }
     if (errno != ENOSYS) return false;
-    noStatx.store(true, std::memory_order_relaxed);
   }
 #else
   (void)listed;

@@ -19,6 +19,10 @@ namespace platform {
 bool lstatAt(int dir, const char* name, struct stat& st, EntryType listed = EntryType::Unknown);
 
 #if defined(__linux__)
+// statx(2) of `name` in `dir`; false with errno when it fails. A kernel without statx
+// (before 4.11) answers ENOSYS once and is not asked again: every later call fails with
+// ENOSYS at once, for the caller's fallback.
+bool statxAt(int dir, const char* name, int flags, struct statx& sx);
 // A statx result as a struct stat.
 struct stat statOf(const struct statx& sx);
 #endif

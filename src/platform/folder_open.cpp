@@ -74,11 +74,6 @@ bool openRoot(std::vector<Step>& way) {
 // Set by tests to act as a kernel that does not report the mount-root attribute.
 std::atomic<bool> mountRootHidden{false};
 
-#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
-// Learnt once: a kernel without statx (before 4.11) is not asked again for every folder.
-std::atomic<bool> noStatx{false};
-#endif
-
 }  // namespace
 
 OpenedFolder openFolder(const std::string& path) {
@@ -132,21 +127,17 @@ bool statOpenFolder(int fd, struct stat& st, bool& mountRoot, bool cached) {
   mountRoot = false;
 #if defined(__linux__)
 #if defined(STATX_ATTR_MOUNT_ROOT)
-  if (!noStatx.load(std::memory_order_relaxed)) {
-    struct statx sx;
-    const int flags = AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | (cached ? AT_STATX_DONT_SYNC : 0);
-    if (::statx(fd, "", flags, STATX_BASIC_STATS, &sx) == 0) {
-      st = statOf(sx);
-      // Kernels before 5.8 leave the attribute out of the mask: the mount ids tell instead.
-      if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0 ||
-          mountRootHidden.load(std::memory_order_relaxed))
-        return mountRootByMountId(fd, mountRoot);
-      mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-      return true;
-    }
-    if (errno != ENOSYS) return false;
-    noStatx.store(true, std::memory_order_relaxed);
+  struct statx sx;
+  const int flags = AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | (cached ? AT_STATX_DONT_SYNC : 0);
+  if (statxAt(fd, "", flags, sx)) {
+    st = statOf(sx);
+    // Kernels before 5.8 leave the attribute out of the mask: the mount ids tell instead.
+    if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0 || mountRootHidden.load(std::memory_order_relaxed))
+      return mountRootByMountId(fd, mountRoot);
+    mountRoot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return true;
   }
+  if (errno != ENOSYS) return false;
 #endif
   (void)cached;
   return ::fstat(fd, &st) == 0 && mountRootByMountId(fd, mountRoot);
